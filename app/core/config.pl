@@ -41,7 +41,9 @@ our $EmptyString = '';
 our $IsWindows  = ($^O eq 'MSWin32') ? 1 : 0;
 our $IsWin9X    = (-d 'C:/Windows') ? 1 : 0;
 our $IsUNIX     = $IsWindows ? 0 : 1;
+# Empty when the directory we were started in has been deleted.
 our $ORIGDIR    = Cwd::getcwd();
+$ORIGDIR = '' unless defined $ORIGDIR;
 our $PID        = $$;
 our $UID        = $>;
 our $PROG_PS    = '';
@@ -61,7 +63,7 @@ if ($IsUNIX) {
 }
 
 # --- product profile
-our ($FMTCODE, $LCPRODTAG, $UCPRODTAG);
+our ($FMTCODE, $LCPRODTAG, $UCPRODTAG) = ('', '', '');
 {
     my @chosen = grep { $_->[1] } (['QUARL', $IsQUARL]);
     UtilInternalError('VQXGUI framework: Too many programs specified') if @chosen > 1;
@@ -104,7 +106,7 @@ our $CompanySiteMain    = 'https://www.ostrelle.example/';
 our $CompanySiteContact = 'https://www.ostrelle.example/service/';
 
 # --- paths
-our ($SysBaseDir, $SysProgDir, $LogFile, $ReportTmpDir, $ReportTmpDel);
+our ($SysBaseDir, $SysProgDir, $LogFile, $ReportTmpDir, $ReportTmpDel) = ('', '', '', '', 0);
 if ($IsWindows) {
     ($SysBaseDir = "C:/progra~1/ostrelle/$LCPRODTAG/main") =~ s{/}{\\}g;
     $SysProgDir   = $SysBaseDir;
@@ -112,7 +114,7 @@ if ($IsWindows) {
     $ReportTmpDir = "$SysBaseDir/reports";
     $ReportTmpDel = 0;
 } else {
-    $SysBaseDir   = defined $ENV{VQXAPPBASE} ? $ENV{VQXAPPBASE} : "/usr/local/${LCPRODTAG}gui";
+    $SysBaseDir   = AppBaseDirGet($ENV{VQXAPPBASE}, "/usr/local/${LCPRODTAG}gui");
     $SysProgDir   = "$SysBaseDir/main";
     $LogFile      = "/tmp/${LCPRODTAG}log.$UID-$PID";
     $ReportTmpDir = "/tmp/${LCPRODTAG}tmp$UID-$PID";
@@ -167,7 +169,7 @@ our $MsgHelpF1             = 'For Help, press F1';
 our $MsgProject            = 'Project';
 our $TearOffMode           = 'false';
 our $AnalyzerActionLabel   = 'Analyze Files';
-our $AnalyzerActionBalloon = 'Analyze files';
+our $AnalyzerActionBalloon = 'Analyze Files';
 our $ButtonActionName      = 'Process';
 our $Q                     = '"';
 our $SpaceOrComma          = qr/[ ,]/;
@@ -182,19 +184,33 @@ our $ICON_FILE_SAVE        = 'save.gif';
 our $ICON_FILE_TEST        = 'test.gif';
 
 # --- shared application state, filled by the parts that own it
-our (%Checkbox, %CheckboxKeyToProjectKey, %ProjectKeyToCheckboxKey, %ProjectKeyToSwitch);
-our (%DependentCheckboxes, %Radiogroup, %DisabledBoxes, @SetupTabNames, @ArgList);
-our (%Project, %DefaultSettings, %SavedProj, @ProjFileList);
-our $ProjectName  = '';
-our $ProjFilePath = '';
-our $ProjCounter  = 1;
-our $ProjIsOpen   = 0;
-our $RptBase      = '';
-our $ProgPath     = '';
-our %InitSettings;
-our ($RefHookFileListUpdate, $RefHookProjectNew, $RefHookProjectOpen, $RefHookProjectClose);
-our ($RefHookReportLoadOne, $RefHookReportWindowUpdate);
-our ($MW, $MainArea, $FrameListbox, $FrameTitle, $SetupTabNotebook, $Status, $StatusText);
-our $SysBrowser = '';
+# Until the subsystems that fill them have files of their own, their
+# tables are owned here.
+our %Checkbox                = ();
+our %CheckboxKeyToProjectKey = ();
+our %ProjectKeyToCheckboxKey = ();
+our %ProjectKeyToSwitch      = ();
+our %DependentCheckboxes     = ();
+our %Radiogroup              = ();
+our %DisabledBoxes           = ();
+our @SetupTabNames           = ();
+our @ArgList                 = ();
+our %Project                 = ();
+our %DefaultSettings         = ();
+our %SavedProj               = ();
+our @ProjFileList            = ();
+our $ProjectName             = '';
+our $ProjFilePath            = '';
+our $ProjCounter             = 1;
+our $ProjIsOpen              = 0;
+our $RptBase                 = '';
+our $ProgPath                = '';
+our $SetupTabNotebook        = undef;
+our $SysBrowser              = '';
+
+# Hooks: the state routines of the main window are reached through them.
+our ($RefHookFileListUpdate, $RefHookProjectNew, $RefHookProjectOpen, $RefHookProjectClose)
+    = (undef, undef, undef, undef);
+our ($RefHookReportLoadOne, $RefHookReportWindowUpdate) = (undef, undef);
 
 AppProfileDispatchDefine();

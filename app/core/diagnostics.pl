@@ -2,6 +2,8 @@
 use strict;
 use warnings;
 
+our ($MAX_DIALOG_BOX_LINE_COUNT, $MAX_DIALOG_BOX_LINE_LENGTH);
+
 sub UtilFatalError {
     my ($msg) = @_;
     $msg = '???' if !defined $msg || $msg eq '';
@@ -11,7 +13,11 @@ sub UtilFatalError {
     $msg =~ s/(Undefined\s+subroutine.*?)(\bcalled\b)/$1\n$2/is;
     $msg = UtilTextNormalize($msg);
     UtilLogWrite($msg);
-    GuiFatalErrorShow($msg) if UtilReportInBox();
+    if (UtilReportInBox()) {
+        # The box shows only so much; what it cuts still reaches the console.
+        print STDERR "$msg\n" unless UtilTextFitsBox($msg);
+        GuiFatalErrorShow($msg);
+    }
     $msg = "Error: $msg" unless $msg =~ /error:/i;
     print STDERR "$msg\n";
     UtilExit(1);
@@ -34,7 +40,33 @@ sub UtilWarning {
 # A box once the main window is up and no other box is open; the console
 # before that, and while a box is open (a second box would be refused).
 sub UtilReportInBox {
-    return GuiIsStarted() && !GuiInDialogBoxGet() ? 1 : 0;
+    return GuiIsStarted() && !GuiInDialogBoxGet() && GuiMainWindowExists() ? 1 : 0;
+}
+
+sub UtilTextFitsBox {
+    my ($text) = @_;
+    my @lines = split /\n/, $text;
+    return 0 if @lines > $MAX_DIALOG_BOX_LINE_COUNT;
+    return 0 if grep { length > $MAX_DIALOG_BOX_LINE_LENGTH } @lines;
+    return 1;
+}
+
+# The system's or the interpreter's own words behind a failure whose
+# message to the user says what failed but not why: they go to the log,
+# and to the console while no box can be shown, so a broken installation
+# can be diagnosed.
+sub UtilCauseNote {
+    my ($cause) = @_;
+    $cause = '' unless defined $cause;
+    # The interpreter's own text: its first line, without where it was raised.
+    ($cause) = split /\n/, $cause;
+    $cause = '' unless defined $cause;
+    $cause =~ s/ at \S+ line \d+\.?\s*\z//;
+    $cause =~ s/\s+\z//;
+    return if $cause eq '';
+    UtilLogWrite("Cause: $cause");
+    print STDERR "Cause: $cause\n" unless UtilReportInBox();
+    return;
 }
 
 sub UtilInternalError {

@@ -2,30 +2,14 @@
 use strict;
 use warnings;
 
-our ($MW, $ReportTmpDel, $ReportTmpDir, $ReportTmpBase);
-
 sub UtilCleanup {
     {
         local $SIG{__WARN__} = sub { die $_[0] };
         local $@;
-        eval { $MW->destroy if $MW && Tk::Exists($MW); };
-        undef $MW;
+        eval { GuiMainWindowDestroy(); 1 };
     }
     UtilLogClose();
-    if ($ReportTmpDel && -d $ReportTmpDir && -r _) {
-        if (opendir my $dh, $ReportTmpDir) {
-            my $prefix = lc $ReportTmpBase;
-            for my $entry (readdir $dh) {
-                my $path = "$ReportTmpDir/$entry";
-                # lstat: only plain files we made, never what a link points to
-                next unless lstat $path && -f _;
-                next unless index(lc $path, $prefix) == 0;
-                unlink $path;
-            }
-            closedir $dh;
-        }
-        rmdir $ReportTmpDir;
-    }
+    UtilReportTmpDirRemove();
     return;
 }
 

@@ -9,6 +9,7 @@ sub UtilProcessSpawnUNIX {
     my ($command) = @_;
     my $rtn = 'UtilProcessSpawn';
     $RefDebug->($rtn) if $DEBUG;
+    my $report = UtilProcessExecReportOpen();
     # Double fork: the program is adopted by init and never becomes a
     # finished child of ours.
     my $pid = fork;
@@ -16,25 +17,50 @@ sub UtilProcessSpawnUNIX {
     if ($pid == 0) {
         my $grandchild = fork;
         if (defined $grandchild && $grandchild == 0) {
-            UtilProcessExec($command);
+            UtilProcessExec($command, $report);
             POSIX::_exit(0);
         }
         POSIX::_exit(0);
     }
     waitpid $pid, 0;
+    UtilProcessExecReportRead($command, $report);
     return;
 }
 
 # Replaces a forked child with the command. A failure must not raise
 # anything: an error in the child would unwind into the application's code.
+# The reason goes back to the parent through REPORT, a pipe that a
+# successful exec closes.
 sub UtilProcessExec {
-    my ($command) = @_;
+    my ($command, $report) = @_;
     eval {
         local $SIG{__WARN__} = sub { };
         local $SIG{__DIE__};
+        close $report->[0] if $report;
         exec $command;
     };
+    syswrite $report->[1], "$!" if $report;
     return;
+}
+
+# A pipe the parent reads after the fork: empty when the exec succeeded.
+# Its ends are closed on exec (Perl marks new descriptors so).
+sub UtilProcessExecReportOpen {
+    my ($r, $w);
+    pipe $r, $w or return undef;
+    return [$r, $w];
+}
+
+sub UtilProcessExecReportRead {
+    my ($command, $report) = @_;
+    return unless $report;
+    my ($r, $w) = @$report;
+    close $w;
+    my $why = '';
+    1 while sysread($r, $why, 512, length $why);
+    close $r;
+    UtilCauseNote("Can't run \"$command\": $why") if $why ne '';
+    return $why eq '' ? 1 : 0;
 }
 
 sub UtilProcessSpawnWindows {
@@ -55,12 +81,14 @@ sub UtilProcessWaitUNIX {
     my $rtn = 'UtilProcessWait';
     $RefDebug->($rtn) if $DEBUG;
     my $animate = UtilProcessAnimationOn(%opt);
+    my $report = UtilProcessExecReportOpen();
     my $pid = fork;
     die "Cannot fork: $!\n" unless defined $pid;
     if ($pid == 0) {
-        UtilProcessExec($command);
+        UtilProcessExec($command, $report);
         POSIX::_exit(1);
     }
+    UtilProcessExecReportRead($command, $report);
     my $anim = UtilProcessBusyBegin($animate);
     while (1) {
         my $done = waitpid -1, POSIX::WNOHANG();

@@ -4,7 +4,7 @@
 use strict;
 use warnings;
 
-our ($Standalone, $MultiStage, $APPTYPE, $UCPRODTAG, $IsWindows, $ORIGDIR, $DIRSEPNAME);
+our ($Standalone, $MultiStage, $APPTYPE, $UCPRODTAG, $IsWindows, $ORIGDIR, $DIRSEPNAME, $LCPRODTAG);
 our ($SysIniFile, %Radiogroup, $SysBrowser, $DEBUG, $RefDebug, $FlagAnalyzerCreated, $MW);
 our ($MainTitle, $MainWidth, $MainHeight, $MainMinWidth, $MainMinHeight, $MainMaxWidth, $MainMaxHeight);
 our ($TearOffMode, $BaseWidth, $BaseHeight, $FontID_Default, %FontID_TagToVariable);
@@ -12,13 +12,22 @@ our ($TearOffMode, $BaseWidth, $BaseHeight, $FontID_Default, %FontID_TagToVariab
 sub UseModule {
     my ($module, $required) = @_;
     $required = 1 unless defined $required;
+    my $cause = '';
     my $loaded = do {
         local $SIG{__WARN__} = sub { die $_[0] };
         local $@;
-        eval "package main; use $module; 1" ? 1 : 0;
+        my $ok = eval "package main; use $module; 1" ? 1 : 0;
+        $cause = $@ unless $ok;
+        $ok;
     };
-    die "Error: Please install the module \"$module\"\n" if !$loaded && $required;
-    return $loaded;
+    return $loaded if $loaded || !$required;
+    # A module that is there but does not load (a broken installation)
+    # needs its reason; one that is simply missing says enough.
+    (my $file = "$module.pm") =~ s{::}{/}g;
+    my $missing = $cause =~ /\ACan't locate \Q$file\E in \@INC/;
+    UtilLogWrite($cause) unless $missing;
+    ($cause) = split /\n/, $cause;
+    die "Error: Please install the module \"$module\"\n" . ($missing ? '' : "Cause: $cause\n");
 }
 
 # Launchers may split a quoted argument at its blank; put two such pieces
@@ -62,9 +71,11 @@ sub AnalyzerMain {
     my $rtn = 'AnalyzerMain';
     $RefDebug->($rtn) if $DEBUG;
     $active = 1 unless defined $active;
+    # A close request during start-up is carried out once start-up is done.
+    GuiCloseDefer(1);
     AnalyzerSetup() unless $FlagAnalyzerCreated;
-    return unless $active;
-    AnalyzerProjectArgGet(@ARGV);
+    AnalyzerProjectArgGet(@ARGV) if $active && GuiMainWindowExists();
+    GuiCloseDefer(0);
     return;
 }
 
@@ -77,6 +88,12 @@ sub AnalyzerProjectArgGet {
     1 while $arg =~ s{\A\.[/\\]}{};
     return '' unless $arg =~ /.\.vqx\z/i;
     if ($arg !~ m{\A[A-Za-z]:} && $arg !~ m{\A[/\\]}) {
+        if ($ORIGDIR eq '') {
+            UtilWarning("Can't open project \"$arg\":\n"
+                . "the directory $MainTitle was started in no longer exists.\n"
+                . "Name the project with its full path.");
+            return '';
+        }
         (my $dir = $ORIGDIR) =~ s{[/\\]\z}{};
         return $dir . $DIRSEPNAME . $arg;
     }
@@ -140,10 +157,44 @@ sub AppWindowScale {
 # The framework reaches the product's routines by name: App<Name> passes
 # its call on to <PRODUCT>_<Name>.
 sub AppProfileDispatchDefine {
-    for my $name (qw(DefaultLoadMisc RuntimeEnvSet RuntimeSwitchesSet SetupScreenAdd)) {
-        my $target = "${UCPRODTAG}_$name";
-        UtilRoutineDefine("sub App$name { no strict 'refs'; return &{'$target'}(\@_); }")
-            or UtilInternalError("App$name:\nCompilation error");
+    for my $routine (qw(AppDefaultLoadMisc AppRuntimeEnvSet AppRuntimeSwitchesSet AppSetupScreenAdd)) {
+        (my $target = $routine) =~ s/\AApp/${UCPRODTAG}_/;
+        UtilRoutineDefine("sub $routine { no strict 'refs'; return &{'$target'}(\@_); }")
+            or UtilInternalError("$routine:\nCompilation error");
     }
     return;
+}
+
+# The installation's base directory on UNIX, always absolute: VQXAPPBASE
+# when it is set (a relative value is taken from the directory we were
+# started in), else the tree the running program lies in, else DEFAULT.
+sub AppBaseDirGet {
+    my ($env, $default) = @_;
+    my $rtn = 'AppBaseDirGet';
+    unless (defined $env) {
+        my $found = AppBaseDirOfProgram();
+        return $found ne '' ? $found : $default;
+    }
+    # Set but empty, it still counts: the paths then begin at the root.
+    return '' if $env eq '';
+    my $base = $env;
+    if ($base !~ m{\A/}) {
+        UtilFatalError("Can't find the installation directory \"$env\" that VQXAPPBASE names:\n"
+            . "the directory the program was started in no longer exists") if $ORIGDIR eq '';
+        $base = "$ORIGDIR/$base";
+    }
+    $base =~ s{/+}{/}g;
+    1 while $base =~ s{/\.(?=/|\z)}{};
+    $base =~ s{(?<=.)/\z}{};
+    $base = '/' if $base eq '';
+    return $base eq '/' ? '' : $base;
+}
+
+# A program started through a link (from a directory on the search path,
+# say) still finds the installation it belongs to: BASE/main/quarlgui.
+sub AppBaseDirOfProgram {
+    my $exe = Cwd::abs_path($^X);
+    return '' unless defined $exe;
+    my ($base) = $exe =~ m{\A(/.+)/main/\Q${LCPRODTAG}gui\E\z} or return '';
+    return -d "$base/main" ? $base : '';
 }

@@ -3,20 +3,27 @@
 use strict;
 use warnings;
 
-our ($MW, $MainArea, $FrameTitle, $FrameListbox, $ProgPath, $MsgProject, $IsWindows);
+our ($MW, $ProgPath, $MsgProject, $IsWindows);
 our ($LCPRODTAG, $UCPRODTAG, $SysProgDir, $SysIconDir, $DIRSEPNAME, $FontID_MenuBar);
 our ($ButtonActionName, $AnalyzerActionLabel, $AnalyzerActionBalloon, $SysBrowser);
 our ($CompanyNameShort, $CompanySiteContact, $CompanySiteMain, $MainTitle);
 our ($ICON_FILE_NEW, $ICON_FILE_OPEN, $ICON_FILE_SAVE, $ICON_FILE_TEST, $ICON_FILE_HELP);
 our (@OrderedReportKeys, %ReportLabel, $DEBUG, $RefDebug);
 
-our ($ButtonProject, $MenuProject, $ButtonFile, $MenuFile, $ButtonAction, $MenuAction);
-our ($ButtonReport, $MenuReport, $MenuReportSave, $MenuReportSaveAs, $MenuReportPrint);
-our ($ButtonHelp, $MenuHelp);
-our ($ImgButtonProjectNew, $ImgButtonProjectOpen, $ImgButtonProjectSave, $ImgButtonAnalyze);
-our ($ImgButtonHelp, $ImgButtonAnim);
-our ($TextButtonFileAdd, $TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone);
-our (@WaitFrames, $ref_anim, $ref_frames);
+# The widgets of the main window, made once by AnalyzerSetup.
+our ($MenuProject, $MenuFile, $MenuAction, $MenuReport, $MenuHelp) = (undef, undef, undef, undef, undef);
+our ($MainArea, $FrameTitle, $FrameListbox) = (undef, undef, undef);
+our ($ButtonProject, $ButtonFile, $ButtonAction, $ButtonReport, $ButtonHelp)
+    = (undef, undef, undef, undef, undef);
+our ($MenuReportSave, $MenuReportSaveAs, $MenuReportPrint) = (undef, undef, undef);
+our ($ImgButtonProjectNew, $ImgButtonProjectOpen, $ImgButtonProjectSave, $ImgButtonAnalyze)
+    = (undef, undef, undef, undef);
+our ($ImgButtonHelp, $ImgButtonAnim) = (undef, undef);
+our ($TextButtonFileAdd, $TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone)
+    = (undef, undef, undef, undef);
+# The busy animation: its button and its frames, played while a child runs.
+our @WaitFrames = ();
+our ($ref_anim, $ref_frames) = (undef, undef);
 our $FlagAnalyzerCreated = 0;
 
 our $NUM_WAIT_FRAMES         = 10;
@@ -59,6 +66,7 @@ sub AnalyzerSetup {
     AppStatusCreate();
     AppStatusUpdate();
     GuiStart();
+    AppIniFileWarningsShow();
 
     my ($width, $height) = GuiScreenSizeGet();
     if ($width < 1024 || $height < 768) {
@@ -73,33 +81,36 @@ sub AnalyzerSetup {
 sub AnalyzerMenuBarCreate {
     my (@font) = @_;
     my $bar = $MW->Frame(-relief => 'raised', -borderwidth => 2)->pack(-side => 'top', -fill => 'x');
+    # The underlined letter posts the menu with Alt (F10 posts the first);
+    # none of them is one of the Alt keys bound to operations.
     my $button = sub {
-        my ($label, $side) = @_;
-        my $mb = $bar->Menubutton(-text => $label, @font, -foreground => 'black')->pack(-side => $side);
+        my ($label, $side, $underline) = @_;
+        my $mb = $bar->Menubutton(-text => $label, @font, -foreground => 'black',
+                                  -underline => $underline)->pack(-side => $side);
         return ($mb, $mb->menu);
     };
 
-    ($ButtonProject, $MenuProject) = $button->('Project', 'left');
-    AnalyzerMenuEntry('Project', 'AppProjectHighLevelNew', 'New', 2);
-    AnalyzerMenuEntry('Project', 'AppProjectHighLevelOpen', 'Open', 0);
-    AnalyzerMenuEntry('Project', 'AppProjectHighLevelClose', 'Close');
+    ($ButtonProject, $MenuProject) = $button->('Project', 'left', 0);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelNew', 'New', 2);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelOpen', 'Open', 0);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelClose', 'Close');
     $MenuProject->separator;
-    AnalyzerMenuEntry('Project', 'AppProjectHighLevelSave', 'Save', 0);
-    AnalyzerMenuEntry('Project', 'AppProjectHighLevelSaveAs', 'Save As...');
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelSave', 'Save', 0);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelSaveAs', 'Save As...');
     $MenuProject->separator;
-    AnalyzerMenuEntry('Project', 'AppProjectHighLevelExit', 'Exit', 0);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelExit', 'Exit', 0);
 
-    ($ButtonFile, $MenuFile) = $button->('File', 'left');
-    AnalyzerMenuEntry('File', 'AppFileHighLevelAdd', 'Add File');
-    AnalyzerMenuEntry('File', 'AppFileHighLevelRemove', 'Remove File');
+    ($ButtonFile, $MenuFile) = $button->('File', 'left', 0);
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, 'AppFileHighLevelAdd', 'Add File');
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, 'AppFileHighLevelRemove', 'Remove File');
     $MenuFile->separator;
-    AnalyzerMenuEntry('File', 'AppFileHighLevelSelectAll', 'Select All');
-    AnalyzerMenuEntry('File', 'AppFileHighLevelSelectNone', 'Select None');
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, 'AppFileHighLevelSelectAll', 'Select All');
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, 'AppFileHighLevelSelectNone', 'Select None');
 
-    ($ButtonAction, $MenuAction) = $button->($ButtonActionName, 'left');
-    AnalyzerMenuEntry('Action', 'AnalyzerExecute', $AnalyzerActionLabel);
+    ($ButtonAction, $MenuAction) = $button->($ButtonActionName, 'left', 3);
+    AnalyzerMenuEntry(\&AnalyzerActionCommandAdd, $MenuAction, 'AnalyzerExecute', $AnalyzerActionLabel);
 
-    ($ButtonReport, $MenuReport) = $button->('Report', 'left');
+    ($ButtonReport, $MenuReport) = $button->('Report', 'left', 0);
     $MenuReportSave   = $MenuReport->Menu;
     $MenuReportSaveAs = $MenuReport->Menu;
     $MenuReportPrint  = $MenuReport->Menu;
@@ -123,28 +134,28 @@ sub AnalyzerMenuBarCreate {
     AnalyzerSubmenuEntry($MenuReportSaveAs, 'AppReportSaveAllAs', 'All Reports');
     AnalyzerSubmenuEntry($MenuReportPrint, 'AppReportPrint', 'All Reports', 'REPORT_MERGED');
 
-    ($ButtonHelp, $MenuHelp) = $button->('Help', 'right');
-    AnalyzerMenuEntry('Help', 'AppHelpHighLevelIndex', 'Contents and Index', 0);
+    ($ButtonHelp, $MenuHelp) = $button->('Help', 'right', 0);
+    AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, 'AppHelpHighLevelIndex', 'Contents and Index', 0);
     $MenuHelp->separator;
     my $web = 0;
     if ($SysBrowser ne '' && $CompanySiteContact ne '') {
-        AnalyzerMenuEntry('Help', 'AppHelpHighLevelContact', "Contact $CompanyNameShort");
+        AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, 'AppHelpHighLevelContact', "Contact $CompanyNameShort");
         $web = 1;
     }
     if ($SysBrowser ne '' && $CompanySiteMain ne '') {
-        AnalyzerMenuEntry('Help', 'AppHelpHighLevelHomepage', "$CompanyNameShort home page");
+        AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, 'AppHelpHighLevelHomepage', "$CompanyNameShort home page");
         $web = 1;
     }
     $MenuHelp->separator if $web;
-    AnalyzerMenuEntry('Help', 'AppHelpHighLevelAbout', "About $MainTitle");
+    AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, 'AppHelpHighLevelAbout', "About $MainTitle");
     return;
 }
 
+# One entry of a top-level menu, added by that menu's adder.
 sub AnalyzerMenuEntry {
-    my ($menu, $action, $label, $underline) = @_;
-    no strict 'refs';
-    &{"main::Analyzer${menu}CommandAdd"}(AnalyzerCommand($action), $label, $underline);
-    push @Unwired, ['menu', ${"main::Menu$menu"}, $label] unless AnalyzerIsWired($action);
+    my ($adder, $menu, $action, $label, $underline) = @_;
+    $adder->(AnalyzerCommand($action), $label, $underline);
+    push @Unwired, ['menu', $menu, $label] unless AnalyzerIsWired($action);
     return;
 }
 
@@ -182,8 +193,9 @@ sub AnalyzerShortcutBarCreate {
     $ImgButtonProjectSave = $image_button->($ICON_FILE_SAVE, 'AppProjectHighLevelSave', 'Save Project');
     $ImgButtonAnalyze     = $image_button->($ICON_FILE_TEST, 'AnalyzerExecute', $AnalyzerActionBalloon);
     $ImgButtonHelp        = $image_button->($ICON_FILE_HELP, 'AppHelpHighLevelIndex', 'Help');
-    $ImgButtonAnim = GuiImageButtonCreate($bar, -file => AppImageLocate($ICON_FILE_ANIM_AT_REST),
-                                          -side => 'right');
+    my $logo = AppImageLocate($ICON_FILE_ANIM_AT_REST);
+    $ImgButtonAnim = GuiImageButtonCreate($bar, -file => $logo, -side => 'right');
+    GuiWindowIconSet($MW, GuiPhotoCreate($MW, $logo, 'gif'));
 
     @WaitFrames = ();
     for my $n (1 .. $NUM_WAIT_FRAMES) {

@@ -13,23 +13,32 @@ our @MenuItemsHelp    = ();
 our @MenuItemsProject = ('New', 'Open', 'Close', 'Save', 'Save As...', 'Exit');
 our @MenuItemsReport  = ('Save', 'Save As', 'Print');
 
+# Each menu's widget and the labels of its entries that the states switch.
+# The widgets are made later, so the table holds references to them.
+my %TopLevelMenu = (
+    Action  => [\$MenuAction,  \@MenuItemsAction],
+    File    => [\$MenuFile,    \@MenuItemsFile],
+    Help    => [\$MenuHelp,    \@MenuItemsHelp],
+    Project => [\$MenuProject, \@MenuItemsProject],
+    Report  => [\$MenuReport,  \@MenuItemsReport],
+);
+
 sub AnalyzerMenuControl {
     my ($enable, @names) = @_;
     my $rtn = 'AnalyzerMenuControl';
     $RefDebug->($rtn) if $DEBUG;
     for my $name (@names) {
-        UtilInternalError("$rtn-1: $name") unless grep { $_ eq $name } @AnalyzerTopLevelMenus;
-        no strict 'refs';
-        my $menu  = ${"main::Menu$name"};
-        my @items = @{"main::MenuItems$name"};
-        my $ok = eval { GuiMenuItemsEnable($enable, $menu, \@items); 1 };
+        my $entry = $TopLevelMenu{$name};
+        UtilInternalError("$rtn-1: $name") unless $entry;
+        my ($menu, $items) = @$entry;
+        my $ok = eval { GuiMenuItemsEnable($enable, $$menu, $items); 1 };
         UtilInternalError("$rtn-2: $name") unless $ok;
     }
     return;
 }
 
-for my $name (sort @AnalyzerTopLevelMenus) {
-    my $routine = "Analyzer${name}CommandAdd";
-    UtilRoutineDefine("sub $routine { return GuiMenuCommandAdd(\$main::Menu$name, \@_); }")
-        or UtilInternalError("$routine: compilation error");
-}
+sub AnalyzerActionCommandAdd  { return GuiMenuCommandAdd($MenuAction,  @_) }
+sub AnalyzerFileCommandAdd    { return GuiMenuCommandAdd($MenuFile,    @_) }
+sub AnalyzerHelpCommandAdd    { return GuiMenuCommandAdd($MenuHelp,    @_) }
+sub AnalyzerProjectCommandAdd { return GuiMenuCommandAdd($MenuProject, @_) }
+sub AnalyzerReportCommandAdd  { return GuiMenuCommandAdd($MenuReport,  @_) }

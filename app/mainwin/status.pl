@@ -2,7 +2,10 @@
 use strict;
 use warnings;
 
-our ($MW, $Status, $StatusText, $ProjIsOpen, $DEBUG, $RefDebug);
+our ($MW, $ProjIsOpen, $DEBUG, $RefDebug);
+
+# The status line and the default text it shows.
+our ($Status, $StatusText) = (undef, '');
 
 # The last message given; the status line shows it until the next one, while
 # the default text follows the project state underneath.
@@ -11,7 +14,6 @@ our $StatusMessage = '';
 sub AppStatusCreate {
     my $rtn = 'AppStatusCreate';
     $RefDebug->($rtn) if $DEBUG;
-    $StatusText = '' unless defined $StatusText;
     $Status = $MW->Label(-textvariable => \$StatusText, -relief => 'sunken', -borderwidth => 1,
                          -anchor => 'w', -justify => 'left');
     $Status->pack(-side => 'top', -fill => 'both');

@@ -7,7 +7,7 @@ our ($DEBUG, $RefDebug, $MW, $HelpBalloon, $FontID_TextButtons, $FGBUTTON, $BGBU
 
 # Every image button, in the order made, so they can leave and rejoin the
 # keyboard traversal together around the file choosers.
-our @GuiButtonImageList;
+our @GuiButtonImageList = ();
 
 sub GuiTextButtonCreate {
     my ($frame, %options) = @_;

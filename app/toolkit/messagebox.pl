@@ -3,13 +3,19 @@
 use strict;
 use warnings;
 
-our ($MW, $OK, $CANCEL, $GuiStarted, $DEBUG, $RefDebug);
+our ($MW, $OK, $CANCEL, $DEBUG, $RefDebug);
 
 our $InDialogBox                = 0;
 our $MAX_DIALOG_BOX_LINE_COUNT  = 25;
 our $MAX_DIALOG_BOX_LINE_LENGTH = 75;
 our $DialogMinWidth             = 150;
 our $DialogMinHeight            = 75;
+
+# The box on screen, and whether it reports a fatal error: the main
+# window's close request raises the one and ends the program behind the
+# other.
+our $DialogBoxOpen = undef;
+our $FatalBoxOpen  = 0;
 
 sub GuiMessageBox {
     my ($title, $message, $label1, $label2, $label3) = @_;
@@ -34,7 +40,9 @@ sub GuiMessageBox {
     my $frame = $box->add('Frame')->pack(-side => 'left');
     GuiLabelCreate($frame, -text => $message, -anchor => 'w');
 
+    $DialogBoxOpen = $box;
     my $answer = GuiDialogWait($box);
+    $DialogBoxOpen = undef;
     $box->destroy if Tk::Exists($box);
     $answer = UtilTextNormalize($answer);
     $InDialogBox = 0;
@@ -64,15 +72,27 @@ sub GuiWarningShow {
 sub GuiErrorShow {
     my ($message) = @_;
     my $rtn = 'GuiErrorShow';
-    UtilInternalError($rtn) unless $GuiStarted;
+    UtilInternalError($rtn) unless GuiIsStarted();
     $message = '???' if !defined $message || $message eq '';
     return GuiMessageShow('Error', $message);
 }
 
 sub GuiFatalErrorShow {
     my ($message) = @_;
+    $FatalBoxOpen = 1;
     GuiMessageShow('Fatal Error', $message);
     UtilExit(1);
+}
+
+sub GuiFatalBoxIsOpen { return $FatalBoxOpen }
+
+# Brings the open box to the front, where the user can answer it.
+sub GuiDialogRaise {
+    my $box = $DialogBoxOpen;
+    return unless $box && Tk::Exists($box);
+    $box->deiconify;
+    $box->raise;
+    return;
 }
 
 # Questions take a title and a message, or the message alone.

@@ -7,8 +7,8 @@ use warnings;
 our ($DEBUG, $RefDebug, $FontID_TabDataLabels, $FontID_TabDataText, %GuiToTkColorMap);
 
 # The report notebook, and every viewport in the order made.
-our $viewopt;
-our @GuiTabDataViewportList;
+our $viewopt = undef;
+our @GuiTabDataViewportList = ();
 
 sub GuiNotebookCreate {
     my ($frame) = @_;

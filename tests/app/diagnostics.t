@@ -99,41 +99,68 @@ subtest 'a link planted at the log name is not followed' => sub {
     is(slurp($log), "run\n", 'and the log is a file of its own');
 };
 
-subtest 'clean-up removes our report files only' => sub {
+subtest 'clean-up removes only the report files of a directory this run made' => sub {
     my $dir = tempdir(CLEANUP => 1);
     my $rdir = "$dir/quarltmp";
-    mkdir $rdir;
-    spew("$rdir/quarl.lnt", 'a');
-    spew("$rdir/QUARL.xrf", 'b');
     my $outside = spew("$dir/outside", 'keep');
-    symlink $outside, "$rdir/quarl.link";
-    my $r = run_child(sub {
-        local $main::ReportTmpDel = 1;
-        local $main::ReportTmpDir = $rdir;
-        local $main::ReportTmpBase = "$rdir/quarl";
+    my $in_run = sub {
+        my ($code) = @_;
+        return run_child(sub {
+            local $main::ReportTmpDel = 1;
+            local $main::ReportTmpDir = $rdir;
+            local $main::ReportTmpBase = "$rdir/quarl";
+            $code->();
+        });
+    };
+    my $r = $in_run->(sub {
+        print UtilReportTmpDirCreate(), "|\n";
+        spew("$rdir/quarl.lnt", 'a');
+        spew("$rdir/QUARL.xrf", 'b');
+        symlink $outside, "$rdir/quarl.link";
         UtilExit(0);
     });
+    is($r->{out}, "|\n", 'the directory is made');
     is($r->{status}, 0, 'exit status');
+    is((stat $rdir)[2] & 07777, 0700, 'for us alone');
     ok(!-e "$rdir/quarl.lnt" && !-e "$rdir/QUARL.xrf", 'report files removed, name compared ignoring case');
     ok(-l "$rdir/quarl.link" && -f $outside, 'a link is neither followed nor removed');
     ok(-d $rdir, 'the directory stays while something is left in it');
     unlink "$rdir/quarl.link";
-    spew("$rdir/other.txt", 'x');
-    run_child(sub {
-        local $main::ReportTmpDel = 1;
-        local $main::ReportTmpDir = $rdir;
-        local $main::ReportTmpBase = "$rdir/quarl";
-        UtilQuit();
-    });
+    spew("$rdir/quarl.lnt", 'from an earlier run');
+    $in_run->(sub { print UtilReportTmpDirCreate(); UtilQuit() });
+    ok(-f "$rdir/quarl.lnt", 'a directory this run did not make is left alone, though it is ours');
+    unlink "$rdir/quarl.lnt";
+    rmdir $rdir;
+    $in_run->(sub { UtilReportTmpDirCreate(); spew("$rdir/other.txt", 'x'); UtilQuit() });
     ok(-f "$rdir/other.txt", 'a file not named after the product stays');
     unlink "$rdir/other.txt";
-    run_child(sub {
-        local $main::ReportTmpDel = 1;
-        local $main::ReportTmpDir = $rdir;
-        local $main::ReportTmpBase = "$rdir/quarl";
-        UtilQuit();
-    });
+    rmdir $rdir;
+    $in_run->(sub { UtilReportTmpDirCreate(); spew("$rdir/quarl.tre", 'x'); UtilQuit() });
     ok(!-e $rdir, 'an emptied directory is removed');
+};
+
+subtest 'a name planted where the report directory goes is refused and left alone' => sub {
+    my $victim = tempdir(CLEANUP => 1);
+    spew("$victim/quarl.lnt", 'precious');
+    my $tmpdir = $main::ReportTmpDir;
+    ok(!-e $tmpdir && !-l $tmpdir, "nothing at $tmpdir yet") or return;
+    symlink $victim, $tmpdir or die "symlink: $!";
+    my $r = run_child(sub { UtilExit(0) });
+    is(slurp("$victim/quarl.lnt"), 'precious', 'a run that made no directory deletes nothing through a link');
+    $r = run_child(sub { print UtilReportTmpDirCreate(); UtilExit(0) });
+    like($r->{out}, qr/not a private directory/, 'a link is refused as the report directory');
+    is(slurp("$victim/quarl.lnt"), 'precious', 'and nothing is deleted through it');
+    unlink $tmpdir;
+    my $file = spew($tmpdir, 'a file');
+    $r = run_child(sub { print UtilReportTmpDirCreate(); UtilExit(0) });
+    like($r->{out}, qr/not a private directory/, 'so is a plain file');
+    is(slurp($file), 'a file', 'which stays as it was');
+    unlink $file;
+    mkdir $tmpdir, 0755;
+    $r = run_child(sub { print UtilReportTmpDirCreate(); UtilExit(0) });
+    like($r->{out}, qr/not a private directory/, 'and a directory others may read');
+    ok(-d $tmpdir, 'which stays');
+    rmdir $tmpdir;
 };
 
 done_testing();

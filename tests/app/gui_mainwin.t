@@ -185,6 +185,50 @@ subtest 'menus' => sub {
     is($main::MenuProject->cget(-tearoff), 0, 'no tear-off entries');
 };
 
+subtest 'what the desktop sees' => sub {
+    is($mw->class, 'QuarlCheck', 'window class');
+    is($mw->name, 'quarlgui', 'and instance name');
+    # As the window manager reads it off the window.
+    my ($id) = $mw->wrapper;
+    my $props = qx(xprop -id $id WM_CLASS WM_ICON_NAME _NET_WM_ICON 2>&1);
+    like($props, qr/WM_CLASS\(STRING\) = "quarlgui", "QuarlCheck"/, 'WM_CLASS');
+    like($props, qr/WM_ICON_NAME\(STRING\) = "QuarlCheck"/, 'icon name');
+    like($props, qr/_NET_WM_ICON\(CARDINAL\) = \s*Icon \(32 x 32\)/, 'the logo as its icon');
+};
+
+subtest 'the menu bar from the keyboard' => sub {
+    my @buttons = ($main::ButtonProject, $main::ButtonFile, $main::ButtonAction, $main::ButtonReport,
+                   $main::ButtonHelp);
+    my @letters = map { lc substr($_->cget(-text), $_->cget(-underline), 1) } @buttons;
+    is_deeply(\@letters, [qw(p f c r h)], 'each menu button has a letter of its own');
+    my %bound = map { /<Alt-(\w)>/ ? ($1 => 1) : () } $mw->bind;
+    is_deeply([grep { $bound{$_} } @letters], [], 'none of them is an Alt key of an operation');
+    my $posted = sub {
+        my ($key, $menu) = @_;
+        $mw->focusForce;
+        $mw->update;
+        $mw->eventGenerate($key eq 'F10' ? '<KeyPress-F10>' : "<Alt-KeyPress-$key>");
+        $mw->update;
+        my $shown = $menu->ismapped;
+        my $inside = $menu->rootx >= 0 && $menu->rootx + $menu->width <= $mw->screenwidth;
+        $menu->unpost;
+        $menu->activate('none');
+        $mw->grabRelease;
+        $mw->update;
+        return ($shown, $inside);
+    };
+    is(($posted->('F10', $main::MenuProject))[0], 1, 'F10 opens the first menu');
+    is(($posted->('r', $main::MenuReport))[0], 1, 'Alt and the letter open that menu');
+    my $geometry = $mw->geometry;
+    $mw->geometry('+' . ($mw->screenwidth - $mw->width) . '+0');
+    $mw->update;
+    my ($shown, $inside) = $posted->('h', $main::MenuHelp);
+    is($shown, 1, 'the Help menu opens');
+    is($inside, 1, 'inside the screen when the window stands at its right edge');
+    $mw->geometry($geometry);
+    $mw->update;
+};
+
 subtest 'controls follow the operations present' => sub {
     my $menu = $main::MenuHelp;
     my $about = $menu->index('end');
@@ -212,7 +256,7 @@ subtest 'shortcut bar' => sub {
               [qw(new.gif open.gif save.gif test.gif help.gif)], 'icons from the left');
     is_deeply([map { { $_->packInfo }->{-side} } @buttons], [('left') x 5], 'packed from the left');
     is_deeply([map { balloon_of($_) } @buttons],
-              ['New Project', 'Open Project', 'Save Project', 'Analyze files', 'Help'], 'balloon help');
+              ['New Project', 'Open Project', 'Save Project', 'Analyze Files', 'Help'], 'balloon help');
     is($main::ImgButtonAnim->cget(-image)->cget(-file) =~ s{.*/}{}r, 'vqlogo.gif', 'the logo at rest');
     is({ $main::ImgButtonAnim->packInfo }->{-side}, 'right', 'at the right end');
     ok(!defined balloon_of($main::ImgButtonAnim), 'with no balloon');

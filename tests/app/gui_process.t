@@ -69,6 +69,17 @@ subtest 'a command that cannot run' => sub {
     my $t0 = time;
     UtilProcessWait("$dir/no-such-program");
     cmp_ok(time - $t0, '<', 2, 'the wait ends at its next poll');
+    # Why it could not run goes to the log and, with no box up, the console.
+    my $why = "Cause: Can't run \"$dir/no-such-program\": No such file or directory\n";
+    for my $run (sub { UtilProcessWait("$dir/no-such-program") }, sub { UtilProcessSpawn("$dir/no-such-program") }) {
+        my $r = run_child(sub {
+            $main::MW = undef;
+            local ($main::LogFlag, $main::LogFlagSTDOUT) = (1, 1);
+            $run->();
+        });
+        is($r->{out}, $why, 'the log names the reason');
+        is($r->{err}, $why, 'and so does the console');
+    }
 };
 
 subtest 'spawn' => sub {

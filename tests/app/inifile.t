@@ -53,6 +53,42 @@ subtest 'files that are not read' => sub {
     like($r->{err}, qr/\AInternal error:\nAppIniFileRead-2: quarl.ini\n\z/, 'a relative path is an internal error');
 };
 
+subtest 'sizes out of reason are refused with a warning' => sub {
+    my $big = "$dir/big.ini";
+    spew($big, "[fonts]\nmenu bar = Courier 12 bold\n" . ("; padding\n" x 110_000));
+    local $main::FontID_MenuBar = $default;
+    local @main::IniFileWarnings;
+    is(AppIniFileRead($big), 0, 'a settings file over 1 MB is not read');
+    is($main::FontID_MenuBar, $default, 'and changes nothing');
+    is_deeply(\@main::IniFileWarnings, ["The settings file \"$big\" is larger than 1 MB and was ignored."],
+              'a warning says so');
+    # Each case: the menu-bar value, and whether it is taken.
+    my @fonts = (
+        ['Helvetica 200',                0], ['Helvetica 5 bold', 0], ['{Courier New} -80', 0],
+        ['Helvetica 0',                  0], ['-family Times -size 99', 0],
+        ['Helvetica 6',                  1], ['{Courier New} 72 bold', 1], ['Courier -12', 1],
+        ['-family Times -size 14',       1], ['Courier', 1], ['fixed', 1],
+    );
+    for my $f (@fonts) {
+        local $main::FontID_MenuBar = $default;
+        local $main::FontID_MenuItems = $default;
+        local @main::IniFileWarnings;
+        my $path = spew("$dir/size.ini", "[fonts]\nmenu items = Times 11\nmenu bar = $f->[0]\n");
+        AppIniFileRead($path);
+        if ($f->[1]) {
+            is($main::FontID_MenuBar, $f->[0], "$f->[0]: taken");
+            is(scalar @main::IniFileWarnings, 0, "$f->[0]: no warning");
+        } else {
+            is($main::FontID_MenuBar, $default, "$f->[0]: ignored");
+            is_deeply(\@main::IniFileWarnings, ["The settings file \"$path\" gives a font size outside 6 to 72"
+                . " points in the line\nmenu bar = $f->[0]\nThe line was ignored."], "$f->[0]: the warning names it");
+        }
+        is($main::FontID_MenuItems, 'Times 11', "$f->[0]: the other lines still count");
+    }
+    my $r = run_child(sub { @main::IniFileWarnings = ('first', 'second'); AppIniFileWarningsShow() });
+    is($r->{err}, "Warning: first\nWarning: second\n", 'the warnings are shown when the window is up');
+};
+
 subtest 'the shipped settings file changes nothing' => sub {
     local %main::InitSettings;
     is(AppIniFileRead(repo_root() . '/share/quarl.ini'), 1, 'read');

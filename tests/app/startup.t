@@ -31,16 +31,31 @@ subtest 'configuration on UNIX' => sub {
 };
 
 subtest 'VQXAPPBASE' => sub {
-    my @cases = (['/opt/q', '/opt/q/main'], ['', '/main'], [undef, '/usr/local/quarlgui/main']);
+    # Started in $base's parent, relative forms name the same tree.
+    my ($parent, $leaf) = $base =~ m{\A(.*)/([^/]+)\z};
+    my @cases = (['/opt/q', '/opt/q'], ['/opt/q/', '/opt/q'], ['', ''], [undef, '/usr/local/quarlgui'],
+                 [$leaf, $base], ["./$leaf/", $base], [".//$leaf/.", $base], ['.', $parent]);
     for my $c (@cases) {
         my $r = run_child(sub {
+            chdir $parent or die "chdir: $!";
             if (defined $c->[0]) { $ENV{VQXAPPBASE} = $c->[0] } else { delete $ENV{VQXAPPBASE} }
             app_load();
             print "$main::SysProgDir|$main::SysHelpDir|$main::SysIniFile|$main::SysIconDir";
         });
-        my $b = defined $c->[0] ? $c->[0] : '/usr/local/quarlgui';
-        is($r->{out}, "$c->[1]|$b/help|$c->[1]/quarl.ini|$b/icons", 'VQXAPPBASE ' . ($c->[0] // 'unset'));
+        my $b = $c->[1];
+        is($r->{out}, "$b/main|$b/help|$b/main/quarl.ini|$b/icons", 'VQXAPPBASE ' . ($c->[0] // 'unset'));
     }
+    my $gone = tempdir(CLEANUP => 1);
+    my $r = run_child(sub {
+        chdir $gone or die "chdir: $!";
+        rmdir $gone or die "rmdir: $!";
+        $ENV{VQXAPPBASE} = 'stage';
+        app_load();
+        print "loaded\n";
+    });
+    is($r->{err}, "Error: Can't find the installation directory \"stage\" that VQXAPPBASE names:\n"
+       . "the directory the program was started in no longer exists\n", 'relative, with the directory gone');
+    is($r->{status}, 1, 'is a fatal error');
 };
 
 subtest 'SetARGV' => sub {
@@ -75,6 +90,11 @@ subtest 'project argument on UNIX' => sub {
         [['x.vqx.bak'],            ''],
     );
     is(AnalyzerProjectArgGet(@{$_->[0]}), $_->[1], join(' ', @{$_->[0]}) || '(none)') for @cases;
+    my $r = run_child(sub { $main::ORIGDIR = ''; print AnalyzerProjectArgGet('sub/x.vqx'), '|', AnalyzerProjectArgGet('/abs/x.vqx') });
+    is($r->{out}, '|/abs/x.vqx', 'started in a directory that is gone: no path for a relative project');
+    is($r->{err}, "Warning: Can't open project \"sub/x.vqx\":\n"
+       . "the directory QuarlCheck was started in no longer exists.\nName the project with its full path.\n",
+       'and a warning that says why');
 };
 
 subtest 'modules' => sub {
@@ -82,6 +102,13 @@ subtest 'modules' => sub {
     is(UseModule('File::Spec'), 1, 'a module that loads');
     my $r = run_child(sub { UseModule('Tk::NoSuchModuleHere') });
     like($r->{err}, qr/Error: Please install the module "Tk::NoSuchModuleHere"\n\z/, 'a required one stops the program');
+    # Installed but broken: the reason comes with the message.
+    my $lib = tempdir(CLEANUP => 1);
+    mkdir "$lib/Tk";
+    spew("$lib/Tk/BrokenHere.pm", "package Tk::BrokenHere;\nsub {\n1;\n");
+    $r = run_child(sub { unshift @INC, $lib; UseModule('Tk::BrokenHere') });
+    like($r->{err}, qr/Error: Please install the module "Tk::BrokenHere"\nCause: Missing right curly.* line 3, at end of line\n\z/,
+         'a broken one says why');
     ok(defined &Tk::MainLoop && defined &main::MainLoop, 'the toolkit and its event loop are in place');
     ok(defined &Tk::DirSelect::Populate, 'the directory chooser');
 };
@@ -133,7 +160,8 @@ subtest 'entry operations' => sub {
     is($r2->{err}, "Can't connect to X server; please start X.\n\n"
         . "If X is  already running,  you may have used  \"su\" to  become somebody\n"
         . "other than the user who started X. If so, shut down X, log out, log in\n"
-        . "again, and restart X.\n", 'without a display: the X message');
+        . "again, and restart X.\n"
+        . "Cause: couldn't connect to display \":65530\"\n", 'without a display: the X message, then why');
     is($r2->{status}, 1, 'and status 1');
     ok(defined &main::AppSetupScreenAdd && defined &main::AppRuntimeEnvSet
        && defined &main::AppRuntimeSwitchesSet && defined &main::AppDefaultLoadMisc, 'dispatchers defined');

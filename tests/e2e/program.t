@@ -91,6 +91,40 @@ subtest 'the main window appears and closes' => sub {
     is($r->{err}, '', 'and says nothing on the console');
 };
 
+subtest 'started in a directory that has been deleted' => sub {
+    my $gone = tempdir(CLEANUP => 1);
+    my $dir = tempdir(CLEANUP => 1);
+    my $pid = fork;
+    die "fork: $!" unless defined $pid;
+    if ($pid == 0) {
+        $ENV{VQXAPPBASE} = $base;
+        chdir $gone and rmdir $gone or POSIX::_exit(126);
+        open STDIN, '<', '/dev/null';
+        open STDOUT, '>', "$dir/out";
+        open STDERR, '>', "$dir/err";
+        { exec $program, 'sub/x.vqx'; }
+        POSIX::_exit(127);
+    }
+    my $run = {pid => $pid, dir => $dir};
+    my $box;
+    my $deadline = time + 20;
+    until ($box || time > $deadline) {
+        ($box) = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '^(Warning|Fatal Error)\$' 2>/dev/null);
+        sleep 0.1 unless $box;
+    }
+    ok($box, 'a box appears');
+    is($box && qx(xdotool getwindowname $box), "Warning\n", 'a warning, not a fatal error');
+    system('import', '-window', 'root', "$shots/deleted-dir.png");
+    system('xdotool', 'windowfocus', '--sync', $box, 'key', 'Return') if $box;
+    my $id = window_of(10);
+    sleep 0.3;
+    system("$build/tools/xwin", 'close', $id) if $id && -x "$build/tools/xwin";
+    system('xdotool', 'windowclose', $id) if $id && !-x "$build/tools/xwin";
+    my $r = finish($run);
+    is($r->{status}, 0, 'the program goes on and ends normally');
+    is($r->{err}, '', 'with nothing on the console');
+};
+
 subtest 'refusals' => sub {
     my $noanalyzer = stage_install(no_analyzer => 1);
     my @cases = (
@@ -98,7 +132,8 @@ subtest 'refusals' => sub {
          "Can't connect to X server; please start X.\n\n"
          . "If X is  already running,  you may have used  \"su\" to  become somebody\n"
          . "other than the user who started X. If so, shut down X, log out, log in\n"
-         . "again, and restart X.\n", 'no X server'],
+         . "again, and restart X.\n"
+         . "Cause: couldn't connect to display \":65530\"\n", 'no X server'],
         [{VQXAPPBASE => $noanalyzer}, "Error: Missing file: $noanalyzer/main/quarl\n", 'no analyzer'],
     );
     for my $c (@cases) {

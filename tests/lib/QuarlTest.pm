@@ -15,6 +15,8 @@ our @EXPORT = qw(app_load stage_base stage_install run_child script_path slurp s
                  internal_error_is internal_errors_are font_of balloon_of);
 
 my $Root = abs_path(dirname(__FILE__) . '/../..');
+# Tests may change directory; the build tree stays where it was named.
+$ENV{QUARL_BUILD} = File::Spec->rel2abs($ENV{QUARL_BUILD}) if $ENV{QUARL_BUILD};
 
 # A forked child shares the parent's display connection: global destruction
 # in the child would tear down the parent's windows. Children leave without

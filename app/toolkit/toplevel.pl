@@ -3,11 +3,22 @@
 use strict;
 use warnings;
 
-our ($MW, $IsWindows, $Registry, $DEBUG, $RefDebug);
+our ($IsWindows, $Registry, $ProgName, $LCPRODTAG, $DEBUG, $RefDebug);
 
+our $MW                 = undef;
 our $GuiStarted         = 0;
 our $ExternalDialogBusy = 0;
-our ($ScreenWidth, $ScreenHeight, $IsLargeFonts, $HelpBalloon);
+our $HelpBalloon        = undef;
+our ($ScreenWidth, $ScreenHeight, $IsLargeFonts) = (undef, undef, undef);
+
+# What the close request does once the window is started: the project
+# layer sets it to its Exit operation. Unset, the program just quits.
+our $RefHookExitRequest = undef;
+
+# While start-up is still building or filling the window, a close request
+# waits until it is done (it would pull the window away from under it).
+our $GuiCloseDeferred = 0;
+our $GuiClosePending  = 0;
 
 sub GuiInit {
     my (%opt) = @_;
@@ -25,28 +36,69 @@ sub GuiInit {
 # The window manager's close button.
 sub GuiCloseRequest {
     return if $ExternalDialogBusy;
-    if ($GuiStarted && defined &main::AppProjectHighLevelExit) {
-        no strict 'refs';
-        &{'main::AppProjectHighLevelExit'}(-required => 1);
+    # A box is modal: the request cannot pull the window away from under
+    # it, so the box comes to the front instead. Behind a fatal error the
+    # program is ending anyway.
+    if (GuiInDialogBoxGet()) {
+        UtilExit(1) if GuiFatalBoxIsOpen();
+        GuiDialogRaise();
+        return;
+    }
+    if ($GuiCloseDeferred) {
+        $GuiClosePending = 1;
+        return;
+    }
+    if ($GuiStarted && $RefHookExitRequest) {
+        UtilHookCall($RefHookExitRequest);
         return;
     }
     UtilQuit();
     return;
 }
 
+# Start-up holds close requests back while it runs; when it is done, a
+# request that came meanwhile is carried out.
+sub GuiCloseDefer {
+    my ($defer) = @_;
+    $GuiCloseDeferred = $defer ? 1 : 0;
+    return if $GuiCloseDeferred || !$GuiClosePending;
+    $GuiClosePending = 0;
+    GuiCloseRequest() if GuiMainWindowExists();
+    return;
+}
+
+# Destroys the main window, if there is one, and forgets it.
+sub GuiMainWindowDestroy {
+    my $w = $MW;
+    undef $MW;
+    $w->destroy if $w && Tk::Exists($w);
+    return;
+}
+
+sub GuiMainWindowExists {
+    return $MW && Tk::Exists($MW) ? 1 : 0;
+}
+
 sub GuiMainWindowCreate {
     my (%opt) = @_;
     my $rtn = 'GuiMainWindowCreate';
     $RefDebug->($rtn) if $DEBUG;
-    my $w = eval { MainWindow->new };
+    # The class and name tell the window manager and the desktop who we
+    # are (the interpreter would say "pTk").
+    my $w = eval { MainWindow->new(-class => $ProgName, -name => "${LCPRODTAG}gui") };
     unless ($w) {
+        my $cause = $@;
         print STDERR GuiNoDisplayMessage();
+        UtilCauseNote($cause);
         UtilLogClose();
         CORE::exit(1);
     }
     my $ok = eval {
         local $SIG{__WARN__} = sub { die $_[0] };
-        $w->title($opt{-title}) if defined $opt{-title};
+        if (defined $opt{-title}) {
+            $w->title($opt{-title});
+            $w->iconname($opt{-title});
+        }
         my ($sw, $sh) = ($w->screenwidth, $w->screenheight);
         if (defined $opt{-width} && defined $opt{-height}) {
             my $width  = $opt{-width}  > $sw ? $sw : $opt{-width};
@@ -66,6 +118,18 @@ sub GuiMainWindowCreate {
     };
     UtilInternalError("$rtn: $@") unless $ok;
     return $w;
+}
+
+# The window's picture in task bars and switchers.
+sub GuiWindowIconSet {
+    my ($window, $image) = @_;
+    my $rtn = 'GuiWindowIconSet';
+    $RefDebug->($rtn) if $DEBUG;
+    UtilInternalError($rtn) unless $window && $image;
+    $window->iconimage($image);
+    # Not every build of the toolkit has it; the icon above still serves.
+    eval { $window->iconphoto($image); 1 };
+    return;
 }
 
 sub GuiNoDisplayMessage {

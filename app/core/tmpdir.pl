@@ -1,0 +1,55 @@
+# The temporary report directory on UNIX (/tmp/quarltmp<uid>-<pid>): made
+# by this run with no access for others, and at the end removed only when
+# this run made it and it is still that directory.
+use strict;
+use warnings;
+
+our ($ReportTmpDir, $ReportTmpBase, $ReportTmpDel, $UID);
+
+our $ReportTmpCreated = 0;
+
+# Makes the directory unless this run already has; the empty string on
+# success, otherwise the reason. A name that exists and is not a private
+# directory of ours (a link, a file, another user's directory) is refused:
+# reports must not be written where someone else can read or swap them.
+sub UtilReportTmpDirCreate {
+    my $rtn = 'UtilReportTmpDirCreate';
+    my $dir = $ReportTmpDir;
+    UtilInternalError($rtn) if !defined $dir || $dir eq '';
+    if (mkdir $dir, 0700) {
+        $ReportTmpCreated = 1;
+        chmod 0700, $dir;
+        return '';
+    }
+    my $err = "$!";
+    return $err unless -e $dir || -l $dir;
+    return 'It exists and is not a private directory of this user' unless UtilReportTmpDirIsOurs();
+    return '';
+}
+
+sub UtilReportTmpDirIsOurs {
+    my @st = lstat $ReportTmpDir;
+    return 0 unless @st && -d _ && !-l _;
+    return 0 unless $st[4] == $UID && ($st[2] & 07777) == 0700;
+    return 1;
+}
+
+# The report files of this run and the directory, when this run made it.
+# Other entries stay, and so does the directory with them.
+sub UtilReportTmpDirRemove {
+    return unless $ReportTmpDel && $ReportTmpCreated;
+    return unless UtilReportTmpDirIsOurs();
+    my $dh;
+    return unless opendir $dh, $ReportTmpDir;
+    my $prefix = lc $ReportTmpBase;
+    for my $entry (readdir $dh) {
+        my $path = "$ReportTmpDir/$entry";
+        # lstat: only plain files, never what a link points to
+        next unless lstat $path && -f _;
+        next unless index(lc $path, $prefix) == 0;
+        unlink $path;
+    }
+    closedir $dh;
+    $ReportTmpCreated = 0 if rmdir $ReportTmpDir;
+    return;
+}

@@ -1,0 +1,80 @@
+# The window manager's close button, pressed at awkward moments: the
+# instant the window appears, and while a box is open.
+use strict;
+use warnings;
+use FindBin;
+use lib "$FindBin::Bin/../lib";
+use Test::More;
+use File::Temp qw(tempdir);
+use File::Spec;
+use Time::HiRes qw(time sleep);
+use POSIX ();
+use QuarlTest;
+
+my $build = File::Spec->rel2abs($ENV{QUARL_BUILD} || repo_root() . '/build');
+my $program = "$build/stage/main/quarlgui";
+my $xwin = "$build/tools/xwin";
+plan(skip_all => "no program at $program") unless -x $program;
+plan(skip_all => "no $xwin") unless -x $xwin;
+plan(skip_all => 'no display') unless $ENV{DISPLAY};
+
+my $base = -x "$build/stage/main/quarl" ? "$build/stage" : stage_install();
+
+sub wait_file {
+    my ($path, $timeout) = @_;
+    my $deadline = time + $timeout;
+    sleep 0.05 until -s $path || time > $deadline;
+    return -s $path ? slurp($path) : undef;
+}
+
+subtest 'closed the instant it appears' => sub {
+    for my $try (1 .. 5) {
+        my $dir = tempdir(CLEANUP => 1);
+        # The shell records the program's status; xwin reports the map.
+        my $run = "VQXAPPBASE='$base' '$program' '$build/examples/example.vqx' 2>'$dir/err' </dev/null;"
+                . " echo \$? >'$dir/status'";
+        my ($ms, $pid, $window) = split ' ', qx('$xwin' mapwait 20000 sh -c "$run" 2>/dev/null);
+        ok($window, "try $try: the window was mapped") or next;
+        system($xwin, 'close', $window);
+        my $status = wait_file("$dir/status", 20);
+        kill 'KILL', $pid unless defined $status;
+        is($status, "0\n", "try $try: the program ends with status 0");
+        is(slurp("$dir/err"), '', "try $try: and says nothing on the console");
+    }
+};
+
+subtest 'closed while a fatal error box is open' => sub {
+    with_xvfb('800x600', sub {
+        my $dir = tempdir(CLEANUP => 1);
+        my $pid = fork;
+        die "fork: $!" unless defined $pid;
+        if ($pid == 0) {
+            $ENV{VQXAPPBASE} = $base;
+            open STDIN, '<', '/dev/null';
+            open STDERR, '>', "$dir/err";
+            { exec $program; }
+            POSIX::_exit(127);
+        }
+        my ($main, $box);
+        my $deadline = time + 20;
+        until (($main && $box) || time > $deadline) {
+            sleep 0.1;
+            ($main) = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '^QuarlCheck\$' 2>/dev/null);
+            ($box)  = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '^Fatal Error\$' 2>/dev/null);
+        }
+        ok($main && $box, 'a screen too small ends in a fatal error box') or do { kill 'KILL', $pid; return };
+        system($xwin, 'close', $main);
+        my $end = time + 10;
+        my $done = 0;
+        until ($done || time > $end) {
+            $done = waitpid($pid, POSIX::WNOHANG()) == $pid;
+            sleep 0.05 unless $done;
+        }
+        my $status = $done ? $? >> 8 : 'still running';
+        kill 'KILL', $pid unless $done;
+        waitpid $pid, 0 unless $done;
+        is($status, 1, 'closing the main window ends the program with status 1, as OK would');
+    });
+};
+
+done_testing();
