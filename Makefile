@@ -25,7 +25,7 @@ test: build
 	scripts/run-tests $(BUILD)
 
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --strip
 
 package: build
 	cd $(BUILD) && cpack
