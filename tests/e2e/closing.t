@@ -55,25 +55,12 @@ subtest 'closed while a fatal error box is open' => sub {
             { exec $program; }
             POSIX::_exit(127);
         }
-        my ($main, $box);
-        my $deadline = time + 20;
-        until (($main && $box) || time > $deadline) {
-            sleep 0.1;
-            ($main) = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '^QuarlCheck\$' 2>/dev/null);
-            ($box)  = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '^Fatal Error\$' 2>/dev/null);
-        }
-        ok($main && $box, 'a screen too small ends in a fatal error box') or do { kill 'KILL', $pid; return };
+        my $box = x_window_wait('^Fatal Error$', 20);
+        my $main = x_window_wait('^QuarlCheck$', 5);
+        ok($main && $box, 'a screen too small ends in a fatal error box') or do { child_wait($pid, 0); return };
         system($xwin, 'close', $main);
-        my $end = time + 10;
-        my $done = 0;
-        until ($done || time > $end) {
-            $done = waitpid($pid, POSIX::WNOHANG()) == $pid;
-            sleep 0.05 unless $done;
-        }
-        my $status = $done ? $? >> 8 : 'still running';
-        kill 'KILL', $pid unless $done;
-        waitpid $pid, 0 unless $done;
-        is($status, 1, 'closing the main window ends the program with status 1, as OK would');
+        is(child_wait($pid, 10) // 'still running', 1,
+           'closing the main window ends the program with status 1, as OK would');
     });
 };
 

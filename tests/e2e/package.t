@@ -72,22 +72,10 @@ subtest 'quarlgui finds its installation through the link' => sub {
         { exec "$root/usr/local/bin/quarlgui"; }
         POSIX::_exit(127);
     }
-    my $id;
-    my $deadline = time + 20;
-    until ($id || time > $deadline) {
-        ($id) = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '^QuarlCheck\$' 2>/dev/null);
-        sleep 0.1 unless $id;
-    }
+    my $id = x_window_wait('^QuarlCheck$', 20);
     ok($id, 'its window appears, with no VQXAPPBASE set');
     system('xdotool', 'windowclose', $id) if $id;
-    my $done = 0;
-    $deadline = time + 20;
-    until ($done || time > $deadline) {
-        $done = waitpid($pid, POSIX::WNOHANG()) == $pid;
-        sleep 0.05 unless $done;
-    }
-    kill 'KILL', $pid unless $done;
-    is($done ? $? >> 8 : 'running', 0, 'and it ends with status 0');
+    is(child_wait($pid, 20) // 'running', 0, 'and it ends with status 0');
     is(slurp("$dir/err"), '', 'saying nothing on the console');
 };
 

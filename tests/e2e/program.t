@@ -52,29 +52,12 @@ sub start {
 
 sub finish {
     my ($run, $timeout) = @_;
-    my $deadline = time + ($timeout || 20);
-    while (time < $deadline) {
-        my $r = waitpid $run->{pid}, POSIX::WNOHANG();
-        if ($r == $run->{pid}) {
-            return {status => $? >> 8, err => slurp("$run->{dir}/err"), out => slurp("$run->{dir}/out")};
-        }
-        sleep 0.05;
-    }
-    kill 'KILL', $run->{pid};
-    waitpid $run->{pid}, 0;
-    return {status => 'timeout', err => slurp("$run->{dir}/err"), out => ''};
+    my $status = child_wait($run->{pid}, $timeout || 20);
+    return {status => defined $status ? $status : 'timeout', err => slurp("$run->{dir}/err"),
+            out => defined $status ? slurp("$run->{dir}/out") : ''};
 }
 
-sub window_of {
-    my ($timeout) = @_;
-    my $deadline = time + $timeout;
-    while (time < $deadline) {
-        my ($id) = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '^QuarlCheck\$' 2>/dev/null);
-        return $id if $id;
-        sleep 0.05;
-    }
-    return;
-}
+sub window_of { return x_window_wait('^QuarlCheck$', $_[0]) }
 
 subtest 'the main window appears and closes' => sub {
     my $run = start(VQXAPPBASE => $base);
@@ -106,12 +89,7 @@ subtest 'started in a directory that has been deleted' => sub {
         POSIX::_exit(127);
     }
     my $run = {pid => $pid, dir => $dir};
-    my $box;
-    my $deadline = time + 20;
-    until ($box || time > $deadline) {
-        ($box) = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '^(Warning|Fatal Error)\$' 2>/dev/null);
-        sleep 0.1 unless $box;
-    }
+    my $box = x_window_wait('^(Warning|Fatal Error)$', 20);
     ok($box, 'a box appears');
     is($box && qx(xdotool getwindowname $box), "Warning\n", 'a warning, not a fatal error');
     system('import', '-window', 'root', "$shots/deleted-dir.png");

@@ -10,9 +10,10 @@ use File::Spec;
 use File::Basename qw(dirname);
 use Cwd qw(abs_path);
 use POSIX ();
+use Time::HiRes ();
 
 our @EXPORT = qw(app_load stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
-                 internal_error_is internal_errors_are font_of balloon_of);
+                 internal_error_is internal_errors_are font_of balloon_of x_window_wait child_wait);
 
 my $Root = abs_path(dirname(__FILE__) . '/../..');
 # Tests may change directory; the build tree stays where it was named.
@@ -200,6 +201,33 @@ sub with_xvfb {
     waitpid $pid, 0;
     die $err if $err;
     return wantarray ? @result : $result[0];
+}
+
+# The first window on the display whose name matches NAME (an xdotool
+# pattern), or undef when none appears within TIMEOUT seconds.
+sub x_window_wait {
+    my ($name, $timeout) = @_;
+    my $deadline = Time::HiRes::time() + $timeout;
+    while (1) {
+        my ($id) = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '$name' 2>/dev/null);
+        return $id if $id;
+        return undef if Time::HiRes::time() > $deadline;
+        Time::HiRes::sleep(0.05);
+    }
+}
+
+# The exit status of child PID once it ends, or undef when it is still
+# running after TIMEOUT seconds (it is then killed).
+sub child_wait {
+    my ($pid, $timeout) = @_;
+    my $deadline = Time::HiRes::time() + $timeout;
+    while (Time::HiRes::time() < $deadline) {
+        return $? >> 8 if waitpid($pid, POSIX::WNOHANG()) == $pid;
+        Time::HiRes::sleep(0.05);
+    }
+    kill 'KILL', $pid;
+    waitpid $pid, 0;
+    return undef;
 }
 
 1;
