@@ -16,12 +16,9 @@ my @shown;
 my $answer_with = sub { 'OK' };
 *main::GuiDialogWait = sub {
     my ($box) = @_;
-    my @buttons = map { $_->cget(-text) } grep { $_->isa('Tk::Button') } $box->Subwidget('bottom')->children;
-    my ($label) = grep { $_->isa('Tk::Label') } map { $_->children } grep { $_->isa('Tk::Frame') }
-                  $box->Subwidget('top')->children;
-    push @shown, {title => $box->title, buttons => \@buttons, text => $label ? $label->cget(-text) : undef,
-                  justify => $label ? $label->cget(-justify) : undef, in_box => main::GuiInDialogBoxGet()};
-    return $answer_with->(\@buttons);
+    my $seen = box_seen($box);
+    push @shown, $seen;
+    return $answer_with->($seen->{buttons});
 };
 
 subtest 'misuse' => sub {

@@ -13,7 +13,8 @@ use POSIX ();
 use Time::HiRes ();
 
 our @EXPORT = qw(app_load stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
-                 internal_error_is internal_errors_are font_of balloon_of x_window_wait child_wait);
+                 internal_error_is internal_errors_are font_of balloon_of x_window_wait child_wait
+                 boxes_script box_seen);
 
 my $Root = abs_path(dirname(__FILE__) . '/../..');
 # Tests may change directory; the build tree stays where it was named.
@@ -228,6 +229,34 @@ sub child_wait {
     kill 'KILL', $pid;
     waitpid $pid, 0;
     return undef;
+}
+
+# What a message box shows: its title, button labels, text and the text's
+# justification.
+sub box_seen {
+    my ($box) = @_;
+    my @buttons = map { $_->cget(-text) } grep { $_->isa('Tk::Button') } $box->Subwidget('bottom')->children;
+    my ($label) = grep { $_->isa('Tk::Label') } map { $_->children } grep { $_->isa('Tk::Frame') }
+                  $box->Subwidget('top')->children;
+    return {title => $box->title, buttons => \@buttons, text => $label ? $label->cget(-text) : undef,
+            justify => $label ? $label->cget(-justify) : undef, in_box => main::GuiInDialogBoxGet()};
+}
+
+# Scripts the user at the one place where a box waits: each box shown is
+# recorded in SHOWN (see box_seen) and answered by the next of ANSWERS, a
+# label or a routine given the button labels; with none left, the first
+# button is pressed.
+sub boxes_script {
+    my ($shown, @answers) = @_;
+    no warnings 'redefine';
+    *main::GuiDialogWait = sub {
+        my ($box) = @_;
+        my $seen = box_seen($box);
+        push @$shown, $seen;
+        my $answer = @answers ? shift @answers : $seen->{buttons}[0];
+        return ref $answer eq 'CODE' ? $answer->($seen->{buttons}) : $answer;
+    };
+    return;
 }
 
 1;
