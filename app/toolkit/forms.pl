@@ -188,7 +188,17 @@ sub GuiDropdownCreate {
     $dropdown->insert('end', @$entries);
     $dropdown->grid(GuiFormGridOptions($grid));
     GuiDropdownLabelForget($dropdown);
+    GuiDropdownReadable($dropdown);
     return $dropdown;
+}
+
+# A read-only drop-down keeps its text black: the toolkit draws it as a
+# disabled entry, grey like a control that cannot be used.
+sub GuiDropdownReadable {
+    my ($dropdown) = @_;
+    my $entry = $dropdown->Subwidget('entry');
+    $entry->configure(-disabledforeground => 'black') if $entry;
+    return;
 }
 
 # The browse entry's built-in label would take room beside the list; the
@@ -222,6 +232,7 @@ sub GuiDropdownRowCreate {
     $label->pack;
     my $dropdown = $right->BrowseEntry(-state => 'readonly', (defined $variable ? (-variable => $variable) : ()));
     $dropdown->pack;
+    GuiDropdownReadable($dropdown);
     $dropdown->insert('end', @$entries) if ref $entries eq 'ARRAY';
     GuiFormBalloonAttach($label, $balloon);
     return $dropdown;
