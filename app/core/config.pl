@@ -186,17 +186,6 @@ our $ICON_FILE_TEST        = 'test.gif';
 # --- shared application state, filled by the parts that own it
 # Until the subsystems that fill them have files of their own, their
 # tables are owned here.
-our %Checkbox                = ();
-our %CheckboxKeyToProjectKey = ();
-our %ProjectKeyToCheckboxKey = ();
-our %ProjectKeyToSwitch      = ();
-our %DependentCheckboxes     = ();
-our %Radiogroup              = ();
-our %DisabledBoxes           = ();
-our @SetupTabNames           = ();
-our @ArgList                 = ();
-our %Project                 = ();
-our %DefaultSettings         = ();
 our %SavedProj               = ();
 our @ProjFileList            = ();
 our $ProjectName             = '';
@@ -205,7 +194,6 @@ our $ProjCounter             = 1;
 our $ProjIsOpen              = 0;
 our $RptBase                 = '';
 our $ProgPath                = '';
-our $SetupTabNotebook        = undef;
 our $SysBrowser              = '';
 
 # Hooks: the state routines of the main window are reached through them.

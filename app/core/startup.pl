@@ -8,6 +8,7 @@ our ($Standalone, $MultiStage, $APPTYPE, $UCPRODTAG, $IsWindows, $ORIGDIR, $DIRS
 our ($SysIniFile, %Radiogroup, $SysBrowser, $DEBUG, $RefDebug, $FlagAnalyzerCreated, $MW);
 our ($MainTitle, $MainWidth, $MainHeight, $MainMinWidth, $MainMinHeight, $MainMaxWidth, $MainMaxHeight);
 our ($TearOffMode, $BaseWidth, $BaseHeight, $FontID_Default, %FontID_TagToVariable);
+our (%DependentCheckboxes, %QUARL_DependentCheckboxes, @FileListOpenTypes, @QUARL_FileListOpenTypes);
 
 sub UseModule {
     my ($module, $required) = @_;
@@ -110,11 +111,14 @@ sub AppInit {
     STDERR->autoflush(1);
     UtilPlatformInit();
     AppIniFileRead($SysIniFile);
+    AppProjectTablesInit();
     GuiInit(-title => $MainTitle, -width => $MainWidth, -height => $MainHeight,
             -min_width => $MainMinWidth, -min_height => $MainMinHeight,
             -max_width => $MainMaxWidth, -max_height => $MainMaxHeight, -tearoff => $TearOffMode);
     AppFontsCheck();
     AppWindowScale(GuiScreenSizeGet());
+    %DependentCheckboxes = %QUARL_DependentCheckboxes;
+    @FileListOpenTypes = @QUARL_FileListOpenTypes;
     %Radiogroup = ();
     $SysBrowser = UtilBrowserFind();
     return;

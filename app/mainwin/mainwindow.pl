@@ -67,6 +67,7 @@ sub AnalyzerSetup {
     AppStatusUpdate();
     GuiStart();
     AppIniFileWarningsShow();
+    AppCheckboxProjectCheck();
 
     my ($width, $height) = GuiScreenSizeGet();
     if ($width < 1024 || $height < 768) {
@@ -74,6 +75,9 @@ sub AnalyzerSetup {
             "Error: Display dimensions are too small\nPresently, we need 1024x768 or above\n"));
     }
     AnalyzerUnwiredDisable();
+    # No project is open yet: the setup tabs wait for one.
+    AppSetupTabDisableAll();
+    AppRuntimeEnvSet();
     $FlagAnalyzerCreated = 1;
     return;
 }
@@ -239,7 +243,7 @@ sub AnalyzerMainAreaCreate {
     $TextButtonSelectNone = $text_button->('Select None', 'AppFileHighLevelSelectNone');
 
     my $setup = $left->Frame(-relief => 'sunken', -borderwidth => 2);
-    AppSetupScreenAdd($setup) if AnalyzerIsWired("${UCPRODTAG}_SetupScreenAdd");
+    AppSetupScreenAdd($setup);
     $setup->pack(-side => 'bottom', -expand => 1, -fill => 'both');
     return;
 }

@@ -143,4 +143,35 @@ subtest 'child processes on Windows' => sub {
     select undef, undef, undef, 0.5;
 };
 
+subtest 'the analyzer arguments on Windows' => sub {
+    # Checkbox stand-ins: only their enabled state matters to the arguments.
+    {
+        package FakeBox;
+        sub new { return bless {state => 'normal'}, shift }
+        sub cget { return $_[0]{state} }
+        sub configure { my ($self, %o) = @_; $self->{state} = $o{-state} if $o{-state}; return }
+    }
+    my $cwd = Cwd::getcwd();
+    my $scratch = tempdir(CLEANUP => 1);
+    chdir $scratch or die;
+    mkdir $_ for 'C:', 'C:/home', 'C:/home/u', 'C:/home/u/src';
+    spew('C:/home/u/src/a.f', "      END\n");
+    AppProjectTablesInit();
+    %main::DependentCheckboxes = %main::QUARL_DependentCheckboxes;
+    %main::Checkbox = map { $_ => FakeBox->new } values %main::ProjectKeyToCheckboxKey;
+    AppCheckboxDisabledMark('C_PREPROCESSOR', 'DIRECTIVES_OPENMP');
+    AppCheckboxSpecialUpdateAll();
+    local $main::RptBase = 'C:\\progra~1\\ostrelle\\quarl\\main\\reports\\quarl';
+    @main::ArgList = ();
+    is(AppRuntimeSwitchesSet('C:/home/u/src/a.f'), 1, 'complete');
+    is_deeply(\@main::ArgList, ['-IC:\\home\\u\\src', '--e', '--a', '-t', '-Tcondensed', '-Tnoalpha', '-Tnosquish',
+        '-Ttrim', '--p', '-u', '--d', '--f', '-g', '--m', '--l', '-s', '--2', '-w', '-x',
+        '-SC:\\progra~1\\ostrelle\\quarl\\main\\reports\\quarl', '-Mdepend', '-W75', '-Xno_unreferenced_parameters',
+        '-Xno_unused_common_variables', '-O76', '-O207', '-O261', '-O176'],
+        "the worked example: the 'C' preprocessor, always disabled here, gives --p");
+    ok(!exists $main::Project{DATA_ENTRY_PRINTER_CMD}, 'no printer command on Windows');
+    is($main::ProjectKeyToSwitch{OPT_BOX_DIRECTIVES_OPENMP}, '-Mxomp=C:\\OPENMP.DAT', 'OpenMP output file');
+    chdir $cwd or die;
+};
+
 done_testing();

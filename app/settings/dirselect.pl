@@ -1,0 +1,53 @@
+# The "Browse..." button of a directory list: the user chooses a directory
+# and it joins the list, unless the list already holds it.
+use strict;
+use warnings;
+
+our ($MW, $IsWindows, $DEBUG, $RefDebug);
+
+sub AppDirSelect {
+    my ($listref) = @_;
+    my $rtn = 'AppDirSelect';
+    $RefDebug->($rtn) if $DEBUG;
+    UtilInternalError("$rtn-1") unless ref $listref eq 'SCALAR';
+    my $dir = AppDirSelectWait();
+    return if !defined $dir || $dir eq '';
+    UtilInternalError("$rtn-2: $dir") unless UtilPathIsAbsolute($dir);
+    $dir =~ tr{/}{\\} if $IsWindows;
+    $dir = "\"$dir\"" if $dir =~ / /;
+    my $list = defined $$listref ? $$listref : '';
+    if (AppDirListHolds($list, $dir)) {
+        GuiWarningShow('Path is already in list');
+        return;
+    }
+    $$listref = $list eq '' ? $dir : "$list $dir";
+    return;
+}
+
+# The one place where the directory chooser waits for the user; the chosen
+# directory, or nothing.
+sub AppDirSelectWait {
+    my $chooser = $MW->DirSelect(-title => 'Add Directory', -width => 35);
+    my $dir = $chooser->Show(undef, -popover => $MW);
+    $chooser->destroy if Tk::Exists($chooser);
+    return $dir;
+}
+
+# Whether the blank-separated list holds the item, both compared in one
+# form: forward slashes, and on Windows lower case with the short name of
+# "c:/program files". Blanks inside double quotes do not separate items.
+sub AppDirListHolds {
+    my ($list, $item) = @_;
+    my $form = sub {
+        my ($text) = @_;
+        $text =~ tr{\\}{/};
+        if ($IsWindows) {
+            $text = lc $text;
+            $text =~ s{c:/program files}{c:/progra~1};
+        }
+        return $text;
+    };
+    my $wanted = $form->($item);
+    my @items = $form->($list) =~ /("[^"]*"|[^ "]+)/g;
+    return (grep { $_ eq $wanted } @items) ? 1 : 0;
+}
