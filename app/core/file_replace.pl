@@ -1,0 +1,53 @@
+# Replacing a file's content safely: the old file stays whole until the
+# new content is on the disk.
+use strict;
+use warnings;
+use Fcntl qw(O_WRONLY O_CREAT O_EXCL);
+use IO::Handle ();
+
+our ($DEBUG, $RefDebug);
+
+# Replaces the file at PATH by TEXT without ever leaving a damaged file: the
+# text goes to a new file beside it (made exclusively, never through a
+# link), is flushed to the disk, and only then takes the old file's place.
+# The empty string on success; otherwise which step failed ("create",
+# "write" or "remove"), with the previous file as it was and no new file
+# left behind.
+sub UtilFileReplace {
+    my ($path, $text) = @_;
+    my $rtn = 'UtilFileReplace';
+    $RefDebug->($rtn) if $DEBUG;
+    (my $dir = $path) =~ s{[^/\\]*\z}{};
+    (my $name = $path) =~ s{.*[/\\]}{};
+    my $nofollow = eval { Fcntl::O_NOFOLLOW() } || 0;
+    my ($fh, $tmp);
+    for (1 .. 20) {
+        $tmp = "$dir.$name." . UtilRandomCodeCreate(1, 8) . '.tmp';
+        last if sysopen $fh, $tmp, O_WRONLY | O_CREAT | O_EXCL | $nofollow, 0666;
+        undef $fh;
+        last unless $!{EEXIST};
+    }
+    return 'create' unless $fh;
+    binmode $fh;
+    my $ok = print {$fh} $text;
+    $ok &&= $fh->flush;
+    $ok &&= UtilFileSync($fh);
+    $ok = close($fh) && $ok;
+    unless ($ok) {
+        unlink $tmp;
+        return 'write';
+    }
+    # Keep the old file's permissions on the new one.
+    my @st = stat $path;
+    chmod $st[2] & 07777, $tmp if @st && -f _;
+    unless (rename $tmp, $path) {
+        unlink $tmp;
+        return 'remove';
+    }
+    return '';
+}
+
+sub UtilFileSync {
+    my ($fh) = @_;
+    return defined $fh->sync ? 1 : 0;
+}
