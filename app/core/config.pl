@@ -125,7 +125,6 @@ our $SysHelpFile   = "$SysHelpDir/index.smhtml";
 our $SysIconDir    = "$SysBaseDir/icons";
 our $SysIniFile    = "$SysProgDir/$LCPRODTAG.ini";
 our $ReportTmpBase = "$ReportTmpDir/$LCPRODTAG";
-our $defdir        = $SysBaseDir;
 
 # --- main window size in pixels, made for a 1152x864 screen
 our ($BaseWidth, $BaseHeight)       = (1152, 864);
@@ -185,13 +184,7 @@ our $ICON_FILE_TEST        = 'test.gif';
 
 # --- shared application state, filled by the parts that own it
 # Until the subsystems that fill them have files of their own, their
-# tables are owned here.
-our %SavedProj               = ();
-our @ProjFileList            = ();
-our $ProjectName             = '';
-our $ProjFilePath            = '';
-our $ProjCounter             = 1;
-our $ProjIsOpen              = 0;
+# values are owned here.
 our $RptBase                 = '';
 our $ProgPath                = '';
 our $SysBrowser              = '';

@@ -75,7 +75,15 @@ sub AnalyzerMain {
     # A close request during start-up is carried out once start-up is done.
     GuiCloseDefer(1);
     AnalyzerSetup() unless $FlagAnalyzerCreated;
-    AnalyzerProjectArgGet(@ARGV) if $active && GuiMainWindowExists();
+    if ($active && GuiMainWindowExists()) {
+        AnalyzerStateInitial();
+        my $path = AnalyzerProjectArgGet(@ARGV);
+        if ($path ne '') {
+            AppProjectLoad($path);
+        } else {
+            AppProjectHighLevelNew();
+        }
+    }
     GuiCloseDefer(0);
     return;
 }

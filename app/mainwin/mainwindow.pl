@@ -57,6 +57,7 @@ sub AnalyzerSetup {
 
     my @menubar_font = $FontID_MenuBar ne '' ? (-font => $FontID_MenuBar) : ();
     $ProgPath = AppExePathGet();
+    AppProjectSavedSet();
 
     AnalyzerMenuBarCreate(@menubar_font);
     AnalyzerKeysBind();
@@ -74,9 +75,8 @@ sub AnalyzerSetup {
         UtilFatalError(UtilTextParagraphs(
             "Error: Display dimensions are too small\nPresently, we need 1024x768 or above\n"));
     }
+    AnalyzerStateNonfunctional();
     AnalyzerUnwiredDisable();
-    # No project is open yet: the setup tabs wait for one.
-    AppSetupTabDisableAll();
     AppRuntimeEnvSet();
     $FlagAnalyzerCreated = 1;
     return;

@@ -20,5 +20,6 @@ sub AppProjectTablesInit {
     @ProjFileList = ();
     %SavedProj = %Project;
     %DefaultSettings = %Project;
+    UtilInternalError("$rtn-1") if AppProjectIsChanged();
     return;
 }

@@ -174,4 +174,46 @@ subtest 'the analyzer arguments on Windows' => sub {
     chdir $cwd or die;
 };
 
+subtest 'Add File through the Windows chooser' => sub {
+    # The chooser and its answer file have Windows names, which are plain
+    # relative names here: they lie in the default directory, where Add
+    # File works.
+    my $cwd = Cwd::getcwd();
+    my $defdir = tempdir(CLEANUP => 1);
+    local $main::defdir = $defdir;
+    local $main::ProjIsOpen = 1;
+    local @main::ProjFileList = ();
+    my (@states, @warned, @run);
+    local *main::AnalyzerStateNonfunctional = sub { push @states, 'off:' . join(',', @_) };
+    local *main::AnalyzerStateProjectOpen = sub { push @states, 'open' };
+    local $main::RefHookFileListUpdate = undef;
+    local *main::GuiWarningShow = sub { push @warned, $_[0] };
+    local *main::GuiErrorShow = sub { push @warned, $_[0] };
+    my $answer = "C:\\src\\b.f\r\n\r\nC:/src/a.f\n\0C:\\src\\b.f\n";
+    no warnings 'redefine';
+    local *Win32::Process::Create = sub {
+        push @run, [$_[1], $_[2], $_[5], Cwd::getcwd(), $main::ExternalDialogBusy];
+        spew('C:\\getlistfl.tmp', $answer) if defined $answer;
+        $_[0] = bless {done => 1}, 'Win32::Process';
+        return 1;
+    };
+    my $r = run_child(sub { $main::MW = undef; AppFileHighLevelAdd() });
+    is($r->{err}, "Error: Missing file: C:\\Progra~1\\Ostrelle\\quarl\\main\\getlist\n", 'no chooser: a fatal error');
+    spew("$defdir/C:\\Progra~1\\Ostrelle\\quarl\\main\\getlist", "#\n");
+    AppFileHighLevelAdd();
+    is_deeply([sort @main::ProjFileList], ['C:\\src\\a.f', 'C:\\src\\b.f'], 'the chosen files, each once');
+    is($run[0][1], "C:\\Progra~1\\Ostrelle\\quarl\\bin\\perl.exe C:\\Progra~1\\Ostrelle\\quarl\\main\\getlist "
+       . "\"$defdir\"", 'the chooser run by the interpreter, in the start directory');
+    is($run[0][3], $defdir, 'with the default directory as its working directory');
+    is($run[0][4], 1, 'close requests ignored while it runs');
+    is($main::ExternalDialogBusy, 0, 'and heard again after');
+    is_deeply(\@states, ['off:-all,1', 'open'], 'everything off meanwhile, Exit too');
+    ok(!-e "$defdir/C:\\getlistfl.tmp", 'the answer file is gone');
+    is(Cwd::getcwd(), $cwd, 'back in the working directory');
+    $answer = undef;
+    AppFileHighLevelAdd();
+    is_deeply(\@warned, ['No files are selected'], 'no answer: nothing chosen');
+    chdir $cwd;
+};
+
 done_testing();

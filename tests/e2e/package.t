@@ -74,7 +74,8 @@ subtest 'quarlgui finds its installation through the link' => sub {
     }
     my $id = x_window_wait('^QuarlCheck$', 20);
     ok($id, 'its window appears, with no VQXAPPBASE set');
-    system('xdotool', 'windowclose', $id) if $id;
+    # As the window manager's close button asks.
+    system("$build/tools/xwin", 'close', $id) if $id;
     is(child_wait($pid, 20) // 'running', 0, 'and it ends with status 0');
     is(slurp("$dir/err"), '', 'saying nothing on the console');
 };

@@ -68,9 +68,9 @@ subtest 'the main window appears and closes' => sub {
     ok(-s $shot, 'the screen can be captured');
     my ($w, $h) = qx(xdotool getwindowgeometry $id) =~ /Geometry: (\d+)x(\d+)/;
     is("$w x $h", '980 x 710', 'at its size');
-    system('xdotool', 'windowclose', $id) if $id;
+    system("$build/tools/xwin", 'close', $id) if $id;
     my $r = finish($run);
-    is($r->{status}, 0, 'the program ends with status 0 when its window goes');
+    is($r->{status}, 0, 'the program ends with status 0 when its window is closed');
     is($r->{err}, '', 'and says nothing on the console');
 };
 
@@ -96,8 +96,7 @@ subtest 'started in a directory that has been deleted' => sub {
     system('xdotool', 'windowfocus', '--sync', $box, 'key', 'Return') if $box;
     my $id = window_of(10);
     sleep 0.3;
-    system("$build/tools/xwin", 'close', $id) if $id && -x "$build/tools/xwin";
-    system('xdotool', 'windowclose', $id) if $id && !-x "$build/tools/xwin";
+    system("$build/tools/xwin", 'close', $id) if $id;
     my $r = finish($run);
     is($r->{status}, 0, 'the program goes on and ends normally');
     is($r->{err}, '', 'with nothing on the console');
