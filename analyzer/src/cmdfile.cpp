@@ -20,8 +20,16 @@ std::vector<std::string> parseCommandText(const std::string& text) {
         if (item[0] == '!') continue;
         std::string clean;
         clean.reserve(item.size());
-        for (char c : item)
-            if (c != '"') clean += c;
+        if (item.size() >= 2 && item.front() == '"' && item.back() == '"') {
+            // A quoted item is taken whole; a quote inside it is written twice.
+            for (size_t i = 1; i + 1 < item.size(); ++i) {
+                clean += item[i];
+                if (item[i] == '"' && i + 2 < item.size() && item[i + 1] == '"') ++i;
+            }
+        } else {
+            for (char c : item)
+                if (c != '"') clean += c;
+        }
         if (!clean.empty()) items.push_back(clean);
     }
     return items;

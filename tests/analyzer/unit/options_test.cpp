@@ -12,6 +12,11 @@ TEST(CommandFile, SkipsCommentsAndUnquotesItems) {
     EXPECT_EQ(items, (std::vector<std::string>{"-g", "-I/home/u/my src", "/home/u/my src/a b.f"}));
 }
 
+TEST(CommandFile, AQuoteInsideAQuotedItemIsWrittenTwice) {
+    auto items = quarl::parseCommandText("\"/src/a \"\"q\"\".f\"\n\"-DX=a;b\"\"\"\n\"\"\"\"\n-Dplain\"x\n");
+    EXPECT_EQ(items, (std::vector<std::string>{"/src/a \"q\".f", "-DX=a;b\"", "\"", "-Dplainx"}));
+}
+
 // The arguments a new project gives, in the front end's order.
 TEST(Options, FrontEndDefaultsGiveTheirSettings) {
     quarl::Options o;
