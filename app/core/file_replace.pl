@@ -11,8 +11,8 @@ our ($DEBUG, $RefDebug);
 # text goes to a new file beside it (made exclusively, never through a
 # link), is flushed to the disk, and only then takes the old file's place.
 # The empty string on success; otherwise which step failed ("create",
-# "write" or "remove"), with the previous file as it was and no new file
-# left behind.
+# "write" or "remove"), with $! saying why, the previous file as it was
+# and no new file left behind.
 sub UtilFileReplace {
     my ($path, $text) = @_;
     my $rtn = 'UtilFileReplace';
@@ -34,17 +34,27 @@ sub UtilFileReplace {
     $ok &&= UtilFileSync($fh);
     $ok = close($fh) && $ok;
     unless ($ok) {
-        unlink $tmp;
+        UtilFileRemoveKeepingErrno($tmp);
         return 'write';
     }
     # Keep the old file's permissions on the new one.
     my @st = stat $path;
     chmod $st[2] & 07777, $tmp if @st && -f _;
     unless (rename $tmp, $path) {
-        unlink $tmp;
+        UtilFileRemoveKeepingErrno($tmp);
         return 'remove';
     }
     return '';
+}
+
+# Removes a file and leaves $! as the failure before it had it, so the
+# caller can name the reason.
+sub UtilFileRemoveKeepingErrno {
+    my ($path) = @_;
+    my $errno = $! + 0;
+    unlink $path;
+    $! = $errno;
+    return;
 }
 
 sub UtilFileSync {
