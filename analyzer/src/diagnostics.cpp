@@ -4,7 +4,7 @@
 
 namespace quarl {
 
-void Diagnostics::add(int number, int file, int line, const std::string& unit,
+void Diagnostics::add(int number, int file, int line, Name unit,
                       const std::vector<std::string>& args) {
     if (!switches_.isEnabled(number)) return;
     const MessageDef* def = findMessage(number);

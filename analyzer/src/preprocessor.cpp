@@ -235,12 +235,12 @@ std::string Preprocessor::expand(const std::string& text, int file, int line) {
             ++i;
         }
         if (out.size() > kMaxExpansion) {
-            diags_.add(9, file, line, "", {"macro expansion too long; line left unexpanded"});
+            diags_.add(msg::kPreprocessor, file, line, 0, {"macro expansion too long; line left unexpanded"});
             return text;
         }
         if (out.size() > text.size() && out.size() - text.size() > growthLeft_) {
             if (!budgetReported_)
-                diags_.add(9, file, line, "", {"macro expansion grows the file too much; further lines left unexpanded"});
+                diags_.add(msg::kPreprocessor, file, line, 0, {"macro expansion grows the file too much; further lines left unexpanded"});
             budgetReported_ = true;
             return text;
         }
@@ -286,7 +286,7 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                 long long v = 0;
                 std::string why;
                 if (!evaluate(e, v, why)) {
-                    diags_.add(9, file, lineNo, "", {"#" + dir + ": " + why});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#" + dir + ": " + why});
                     return false;
                 }
                 return v != 0;
@@ -303,14 +303,14 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                     if (dir == "if") v = evalCond(rest);
                     else {
                         std::string name = firstWord(rest);
-                        if (name.empty()) diags_.add(9, file, lineNo, "", {"#" + dir + " needs a name"});
+                        if (name.empty()) diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#" + dir + " needs a name"});
                         v = isDefined(name) == (dir == "ifdef");
                     }
                 }
                 stack.push_back({parent, v, parent && v, false, lineNo});
             } else if (dir == "elif") {
                 if (stack.empty() || stack.back().sawElse) {
-                    diags_.add(9, file, lineNo, "", {"#elif without #if"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#elif without #if"});
                 } else {
                     Cond& c = stack.back();
                     if (c.parentActive && !c.taken) {
@@ -322,7 +322,7 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                 }
             } else if (dir == "else") {
                 if (stack.empty() || stack.back().sawElse) {
-                    diags_.add(9, file, lineNo, "", {"#else without #if"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#else without #if"});
                 } else {
                     Cond& c = stack.back();
                     c.sawElse = true;
@@ -330,16 +330,16 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                     c.taken = true;
                 }
             } else if (dir == "endif") {
-                if (stack.empty()) diags_.add(9, file, lineNo, "", {"#endif without #if"});
+                if (stack.empty()) diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#endif without #if"});
                 else stack.pop_back();
             } else if (!active()) {
                 // directives inside a skipped branch are not looked at
             } else if (dir == "define") {
                 std::string name = firstWord(rest);
                 if (name.empty() || !identStart(name[0])) {
-                    diags_.add(9, file, lineNo, "", {"#define needs a name"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#define needs a name"});
                 } else if (name.size() < rest.size() && rest[name.size()] == '(') {
-                    diags_.add(9, file, lineNo, "", {"function-like macro " + name + " is not supported"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"function-like macro " + name + " is not supported"});
                 } else {
                     define(name, trim(rest.substr(name.size())));
                 }
@@ -353,7 +353,7 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                     if (e != std::string::npos) name = rest.substr(1, e - 1);
                 }
                 if (name.empty()) {
-                    diags_.add(9, file, lineNo, "", {"#include needs a file name"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#include needs a file name"});
                 } else {
                     out.push_back(sl);
                     include_(name, file, lineNo, out);
@@ -362,11 +362,11 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
             } else if (dir.empty() && rest.empty()) {
                 // a lone "#" is a null directive
             } else if (dir == "error") {
-                diags_.add(9, file, lineNo, "", {"#error " + rest});
+                diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#error " + rest});
             } else if (dir == "pragma" || dir == "line" || dir == "warning" || dir == "ident") {
                 // accepted and ignored
             } else {
-                diags_.add(9, file, lineNo, "", {"unknown directive #" + dir});
+                diags_.add(msg::kPreprocessor, file, lineNo, 0, {"unknown directive #" + dir});
             }
             out.push_back(sl);
             continue;
@@ -381,7 +381,7 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
         sl.text = comment ? text : expand(text, file, lineNo);
         out.push_back(std::move(sl));
     }
-    for (const Cond& c : stack) diags_.add(9, file, c.line, "", {"#if without #endif"});
+    for (const Cond& c : stack) diags_.add(msg::kPreprocessor, file, c.line, 0, {"#if without #endif"});
 }
 
 }  // namespace quarl

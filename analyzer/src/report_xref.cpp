@@ -35,6 +35,7 @@ private:
 
     bool filter(const char* f) const { return std::find(x_.filters.begin(), x_.filters.end(), f) != x_.filters.end(); }
     std::string name(const std::string& n) const { return x_.lower ? lowerName(n) : n; }
+    std::string name(Name n) const { return x_.lower ? lowerName(str(n)) : str(n); }
     const std::string& path(int f) const { return ctx_.files[static_cast<size_t>(f)].path; }
 
     // Reference items packed from column `col` on the symbol's line; the
@@ -66,7 +67,7 @@ private:
         if (s.isParam) return "parameter";
         if (s.isResult) return "result";
         if (s.isDummy) return "argument";
-        if (s.inCommon) return "common " + (s.common == "//" ? std::string("//") : "/" + s.common + "/");
+        if (s.inCommon) return "common " + (s.common == kw::SLASHES_ ? std::string("//") : "/" + str(s.common) + "/");
         if (s.fromModule) return "module";
         if (s.fromHost) return "host";
         return s.isArray ? "array" : "variable";
@@ -85,19 +86,22 @@ private:
         return true;
     }
 
-    std::vector<std::string> refs(const Symbol& s, int homeFile) const {
+    std::vector<std::string> refs(const Unit& u, const Symbol& s, const std::vector<std::uint32_t>& order,
+                                  const std::vector<std::uint32_t>& start, std::uint32_t idx) const {
         std::vector<std::string> out;
+        const int homeFile = u.file;
         if (x_.lineNumbers || x_.tabular) {
-            for (const auto& r : s.refs) {
-                std::string code = refKindCode(r.kind);
-                if (r.kind == RefKind::Called) code = s.usedAsFunc ? "FUN" : "SUB";
+            for (std::uint32_t k = start[idx]; k < start[idx + 1]; ++k) {
+                const Ref& r = u.refs[order[k]];
+                RefKind kind = static_cast<RefKind>(r.kind);
+                std::string code = refKindCode(kind);
+                if (kind == RefKind::Called) code = s.usedAsFunc ? "FUN" : "SUB";
                 std::string item = std::to_string(r.line) + "-" + code;
                 if (r.file != homeFile) item = "(" + ctx_.files[static_cast<size_t>(r.file)].path + ") " + item;
-                if (out.empty() || out.back() != item) out.push_back(item);
+                if (out.empty() || out.back() != item) out.push_back(std::move(item));
             }
         } else {
-            unsigned kinds = 0;
-            for (const auto& r : s.refs) kinds |= 1u << static_cast<unsigned>(r.kind);
+            unsigned kinds = s.refKinds;
             for (RefKind k : {RefKind::Declared, RefKind::Set, RefKind::Used, RefKind::Argument, RefKind::Called})
                 if (kinds & (1u << static_cast<unsigned>(k)))
                     out.push_back(k == RefKind::Called ? (s.usedAsFunc ? "FUN" : "SUB") : refKindCode(k));
@@ -112,16 +116,27 @@ private:
         const size_t nameW = x_.tabular ? 32 : 14, typeW = x_.tabular ? 20 : 17, classW = x_.tabular ? 20 : 14;
         const size_t col = 4 + nameW + typeW + classW;
         o_ << "    " << pad("Name", nameW) << pad("Type", typeW) << pad("Class", classW) << "References\n";
-        std::vector<const Symbol*> syms;
-        for (const auto& kv : u.symbols)
-            if (shown(kv.second)) syms.push_back(&kv.second);
+        std::vector<std::uint32_t> syms;
+        for (std::uint32_t i = 0; i < u.symbols.size(); ++i)
+            if (shown(u.symbols[i])) syms.push_back(i);
+        std::sort(syms.begin(), syms.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return view(u.symbols[a].name) < view(u.symbols[b].name); });
+        // the references grouped by symbol, in the order they were seen
+        std::vector<std::uint32_t> start(u.symbols.size() + 1, 0), order(u.refs.size());
+        for (const Ref& r : u.refs) ++start[r.sym + 1];
+        for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        {
+            std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+            for (std::uint32_t k = 0; k < u.refs.size(); ++k) order[fill[u.refs[k].sym]++] = k;
+        }
         if (syms.empty()) o_ << "    (no symbols)\n";
-        for (const Symbol* s : syms) {
-            std::string type = s->calledAsSub ? "" : s->type;
-            if (s->isArray) type += "(" + std::to_string(s->dims.size()) + "D)";
+        for (std::uint32_t i : syms) {
+            const Symbol* s = &u.symbols[i];
+            std::string type = s->calledAsSub ? "" : str(s->type);
+            if (s->isArray) type += "(" + std::to_string(s->rank) + "D)";
             std::string first = "    " + pad(name(s->name), nameW - 1) + " " + pad(type, typeW - 1) + " " +
                                 pad(className(*s), classW - 1) + " ";
-            items(first, refs(*s, u.file), col);
+            items(first, refs(u, *s, order, start, i), col);
         }
         o_ << "\n";
     }
@@ -133,22 +148,22 @@ private:
         std::map<std::string, bool> asFunc;
         for (const Unit* u : units)
             for (const auto& c : u->calls) {
-                if (c.intrinsic) continue;
+                if (c.intrinsic || c.typeBound) continue;
                 std::string item = "(" + name(u->name) + ") " + std::to_string(c.line) + "-" + (c.asFunction ? "FUN" : "SUB");
-                calls[c.callee].push_back(item);
-                asFunc[c.callee] = c.asFunction;
+                calls[str(c.callee)].push_back(item);
+                asFunc[str(c.callee)] = c.asFunction;
             }
         if (!filter("no_routines")) {
             o_ << "  Routines:\n";
             std::set<std::string> names;
             for (const Unit* u : units)
-                if (u->kind != UnitKind::Program && u->kind != UnitKind::Module) names.insert(u->name);
+                if (u->kind != UnitKind::Program && u->kind != UnitKind::Module) names.insert(str(u->name));
             for (const auto& kv : calls) names.insert(kv.first);
             std::map<std::string, const Unit*> byName;
-            for (const Unit* u : units) byName[u->name] = u;
+            for (const Unit* u : units) byName[str(u->name)] = u;
             for (const auto& n : names) {
                 auto found = byName.find(n);
-                const Unit* def = found != byName.end() ? found->second : ctx_.index.global(n);
+                const Unit* def = found != byName.end() ? found->second : ctx_.index.global(quarl::names().find(n));
                 std::string head = "    " + pad(name(n), 14) + " ";
                 const LibraryRoutine* lr = ctx_.library.find(n);
                 if (lr && (!def || ctx_.opt.useLbtFirst))
@@ -169,7 +184,7 @@ private:
         std::map<std::string, std::pair<int, int>> firstDef;
         for (const Unit* u : units)
             for (const auto& c : u->commons) {
-                std::string b = c.block.empty() ? "//" : "/" + c.block + "/";
+                std::string b = c.block ? "/" + str(c.block) + "/" : "//";
                 commons[b].push_back("(" + name(u->name) + ") " + std::to_string(c.line) + "-COM");
                 firstDef.emplace(b, std::make_pair(c.file, c.line));
             }
@@ -210,7 +225,7 @@ private:
 
 void XrefWriter::write() {
     std::set<const Unit*> placed;
-    std::map<std::string, const Unit*> modules;
+    std::map<Name, const Unit*> modules;
     for (const auto& up : ctx_.prog.units)
         if (up->kind == UnitKind::Module) modules.emplace(up->name, up.get());
     auto reach = [&](const Unit* root) {
@@ -234,7 +249,7 @@ void XrefWriter::write() {
     for (const Unit* root : ctx_.index.mainPrograms()) {
         std::vector<const Unit*> units = reach(root);
         // modules used by the program belong to it as well
-        std::set<std::string> usedModules;
+        std::set<Name> usedModules;
         for (const Unit* u : units) usedModules.insert(u->uses.begin(), u->uses.end());
         std::set<const Unit*> inProgram(units.begin(), units.end());
         for (const auto& m : usedModules) {
@@ -242,7 +257,7 @@ void XrefWriter::write() {
             if (it != modules.end() && !inProgram.count(it->second)) units.push_back(it->second);
         }
         for (const Unit* u : units) placed.insert(u);
-        section(root->name, units);
+        section(str(root->name), units);
         any = true;
     }
     std::vector<const Unit*> rest;

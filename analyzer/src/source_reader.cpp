@@ -163,13 +163,13 @@ std::string SourceReader::resolveInclude(const std::string& given, int fromFile)
 void SourceReader::includeInto(const std::string& name, int fromFile, int line, const LineSink& sink) {
     std::string path = resolveInclude(name, fromFile);
     if (path.empty()) {
-        diags_.add(2, fromFile, line, "", {name});
+        diags_.add(msg::kNoInclude, fromFile, line, 0, {name});
         return;
     }
     int idx = fileIndex(path, true);
     if (std::find(stack_.begin(), stack_.end(), idx) != stack_.end() ||
         static_cast<int>(stack_.size()) >= kMaxIncludeDepth) {
-        diags_.add(11, fromFile, line, "", {name});
+        diags_.add(msg::kIncludeLoop, fromFile, line, 0, {name});
         return;
     }
     auto& inc = files_[fromFile].includes;
@@ -180,8 +180,8 @@ void SourceReader::includeInto(const std::string& name, int fromFile, int line, 
 void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink) {
     std::string text, why;
     if (!readRegularFile(files_[file].path, text, why)) {
-        if (!files_[file].isInclude) diags_.add(1, file, 0, "", {files_[file].path + " (" + why + ")"});
-        else diags_.add(2, file, 0, "", {files_[file].path + " (" + why + ")"});
+        if (!files_[file].isInclude) diags_.add(msg::kCannotRead, file, 0, 0, {files_[file].path + " (" + why + ")"});
+        else diags_.add(msg::kNoInclude, file, 0, 0, {files_[file].path + " (" + why + ")"});
         return;
     }
     files_[file].readOk = true;
@@ -316,7 +316,7 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
     auto flush = [&]() {
         if (!open) return;
         open = false;
-        if (quote) diags_.add(6, cur.file, cur.line, "", {});
+        if (quote) diags_.add(msg::kUnterminated, cur.file, cur.line, 0, {});
         quote = 0;
         if (cur.text.find(';') == std::string::npos) {
             emit(std::move(cur.text), true);
@@ -363,7 +363,7 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
             continue;
         }
         const int limit = sl.free ? 132 : (opt_.cols132 ? 132 : 72);
-        if (t.find('\t') != std::string::npos) diags_.add(76, sl.file, sl.line, "", {});
+        if (t.find('\t') != std::string::npos) diags_.add(msg::kTab, sl.file, sl.line, 0, {});
 
         if (sl.free) {
             std::string tt = trim(t);
@@ -375,10 +375,10 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
             }
             if (upper(tt.substr(0, 5)) == "!$OMP" && !opt_.openmpFile.empty() && !warnedOpenmp_) {
                 warnedOpenmp_ = true;
-                diags_.add(118, sl.file, sl.line, "", {});
+                diags_.add(msg::kOpenmp, sl.file, sl.line, 0, {});
             }
             if (static_cast<int>(t.size()) > limit && !blankLine(t.substr(static_cast<size_t>(limit))))
-                diags_.add(106, sl.file, sl.line, "", {std::to_string(limit)});
+                diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)});
             char q = freeCont ? quote : 0;
             std::string code = stripComment(t, q);
             std::string ct = trim(code);
@@ -422,20 +422,20 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
         }
         if (directiveSentinel(t, "$OMP") && !opt_.openmpFile.empty() && !warnedOpenmp_) {
             warnedOpenmp_ = true;
-            diags_.add(118, sl.file, sl.line, "", {});
+            diags_.add(msg::kOpenmp, sl.file, sl.line, 0, {});
         }
         if (c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!') {
             count(sl, 1);
             continue;
         }
         if (c0 == '#') {
-            diags_.add(114, sl.file, sl.line, "", {trim(t)});
+            diags_.add(msg::kDirectiveIgnored, sl.file, sl.line, 0, {trim(t)});
             count(sl, 1);
             continue;
         }
         const bool debugCode = c0 == 'D' || c0 == 'd';
         if (debugCode && !opt_.debugLines) {
-            diags_.add(201, sl.file, sl.line, "", {});
+            diags_.add(msg::kDebugLine, sl.file, sl.line, 0, {});
             count(sl, 1);
             continue;
         }
@@ -467,7 +467,7 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
         if (debugCode && !label.empty()) label[0] = ' ';
         if (static_cast<int>(line.size()) > limit &&
             line.find_first_not_of(" \t\r\f\v", static_cast<size_t>(limit)) != std::string::npos) {
-            diags_.add(106, sl.file, sl.line, "", {std::to_string(limit)});
+            diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)});
         }
         for (auto& c : body)
             if (c == '\t') c = ' ';
