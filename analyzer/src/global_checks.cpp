@@ -122,6 +122,9 @@ private:
             return nullptr;
         }
         if (index_.entry(c.callee) && def->name != c.callee) return nullptr;  // ENTRY: arguments not known
+        // of several definitions in other files, none is known to be meant
+        const auto& defs = index_.definitions(c.callee);
+        if (defs.size() > 1 && def->file != u.file) return nullptr;
         return def;
     }
 

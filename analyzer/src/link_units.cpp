@@ -119,18 +119,27 @@ struct Linker {
         for (const Unit* m : mods)
             for (Name mm : m->uses)
                 if (isIntrinsicModule(mm) && !modules.count(mm)) intrinsicMods.push_back(mm);
+        // renames of the unit and of its hosts
+        std::vector<const UseRename*> renames;
+        for (const Unit* h = &u; h; h = h->host)
+            for (const auto& r : h->useRenames) renames.push_back(&r);
+        std::vector<Unit*> order;
         for (auto& s : u.symbols) {
             if (s.explicitType || s.isDummy || s.declLine) continue;
             Name remote = s.name;
             Name onlyFrom = 0;
-            for (const auto& r : u.useRenames)
-                if (r.local == s.name) {
-                    remote = r.remote;
-                    onlyFrom = r.module;
+            for (const UseRename* r : renames)
+                if (r->local == s.name) {
+                    remote = r->remote;
+                    onlyFrom = r->module;
+                    break;
                 }
+            // a renamed entity comes from the module named, or from one it uses
+            order.assign(mods.begin(), mods.end());
+            if (onlyFrom)
+                std::stable_partition(order.begin(), order.end(), [&](const Unit* m) { return m->name == onlyFrom; });
             bool found = false;
-            for (Unit* mod : mods) {
-                if (onlyFrom && mod->name != onlyFrom) continue;
+            for (Unit* mod : order) {
                 Symbol* ms = mod->findMutable(remote);
                 auto cp = contained.find({mod, remote});
                 bool modProc = cp != contained.end();

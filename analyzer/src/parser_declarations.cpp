@@ -164,11 +164,18 @@ void Parser::procedureStatement(const Toks& t, size_t i) {
         }
         k = c + 1;
     }
-    bool pointer = false;
+    bool pointer = false, optional = false;
+    Intent intent = Intent::None;
     size_t colons = findTop(t, k, t.size() - 1, Op::DColon);
     if (colons < t.size() - 1) {
         for (size_t q = k; q < colons; ++q) {
             if (isId(t[q], kw::POINTER)) pointer = true;
+            if (isId(t[q], kw::OPTIONAL)) optional = true;
+            if (isId(t[q], kw::INTENT) && isOp(t[q + 1], Op::LParen)) {
+                bool in = isId(t[q + 2], kw::IN) || isId(t[q + 2], kw::INOUT);
+                bool out = isId(t[q + 2], kw::OUT) || isId(t[q + 2], kw::INOUT) || isId(t[q + 3], kw::OUT);
+                intent = in && out ? Intent::InOut : in ? Intent::In : out ? Intent::Out : Intent::None;
+            }
             if (isOp(t[q + 1], Op::LParen)) q = matchParen(t, q + 1);
         }
         k = colons + 1;
@@ -188,6 +195,8 @@ void Parser::procedureStatement(const Toks& t, size_t i) {
         }
         if (pointer) s.isProcPointer = true;
         else s.isExternal = true;
+        if (optional) s.isOptional = true;
+        if (intent != Intent::None) s.intent = intent;
         ++k;
         if (isOp(t[k], Op::Arrow)) {
             size_t e = findTop(t, k + 1, t.size() - 1, Op::Comma);

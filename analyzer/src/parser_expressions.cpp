@@ -93,14 +93,23 @@ Name Parser::exprType(const Toks& t, size_t b, size_t e) {
     depth = 0;
     for (size_t k = b; k < e; ++k) {
         const Token& x = t[k];
-        if (x.kind == Tok::Op) {
-            if (x.op == Op::LParen || x.op == Op::LBracket) ++depth;
-            else if (x.op == Op::RParen || x.op == Op::RBracket) --depth;
-            continue;
-        }
-        if (depth != 0) continue;
         Name ty = 0;
-        if (x.kind == Tok::Ident) {
+        if (x.kind == Tok::Op) {
+            if (x.op == Op::LParen && depth == 0 && (k == b || t[k - 1].kind != Tok::Ident)) {
+                // a parenthesized operand: its own type
+                size_t c = matchParen(t, k);
+                if (c >= e) return 0;
+                ty = exprType(t, k + 1, c);
+                k = c;
+                if (!ty) return 0;
+            } else {
+                if (x.op == Op::LParen || x.op == Op::LBracket) ++depth;
+                else if (x.op == Op::RParen || x.op == Op::RBracket) --depth;
+                continue;
+            }
+        } else if (depth != 0) {
+            continue;
+        } else if (x.kind == Tok::Ident) {
             if (k > b && isOp(t[k - 1], Op::Percent)) return 0;
             if (isOp(t[k + 1], Op::Percent)) return 0;  // a component
             bool call = k + 1 < e && isOp(t[k + 1], Op::LParen);
@@ -118,7 +127,7 @@ Name Parser::exprType(const Toks& t, size_t b, size_t e) {
             } else {
                 ty = s ? s->checkType() : cur_->implicitType(x.id);
             }
-        } else {
+        } else if (!ty) {
             ty = constType(k);
         }
         if (!ty) return 0;
@@ -253,7 +262,7 @@ void Parser::expr(const Toks& t, size_t b, size_t e) {
                 continue;
             }
         }
-        if (k + 1 < e && isOp(t[k + 1], Op::Assign) && k > b && (isOp(t[k - 1], Op::Comma) || isOp(t[k - 1], Op::LParen))) {
+        if (k + 1 < e && isOp(t[k + 1], Op::Assign) && k > 0 && (isOp(t[k - 1], Op::Comma) || isOp(t[k - 1], Op::LParen))) {
             // inside an array constructor or a bare parenthesis: an implied-DO
             // variable; inside a call's argument list: a keyword argument
             int depth = 0;

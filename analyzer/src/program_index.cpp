@@ -6,7 +6,8 @@ ProgramIndex::ProgramIndex(const Program& prog) : prog_(prog) {
     for (const auto& u : prog.units)
         if (u->host) internal_.emplace(std::make_pair(static_cast<const Unit*>(u->host), u->name), u.get());
     for (const auto& u : prog.units) {
-        if (u->kind == UnitKind::Module || u->host || u->isInterface) continue;  // module procedures are reached by USE
+        // module procedures are reached by USE; main programs by nobody
+        if (u->kind == UnitKind::Module || u->kind == UnitKind::Program || u->host || u->isInterface) continue;
         auto& defs = globals_[u->name];
         if (defs.empty()) globalOrder_.push_back(u->name);
         defs.push_back(u.get());
@@ -60,8 +61,14 @@ const Unit* ProgramIndex::resolveDepth(const Unit& caller, Name name, int depth)
             if (it != internal_.end()) return it->second;
         }
     }
-    // a unit calling itself by its own name (recursion) resolves globally
-    if (const Unit* g = global(name)) return g;
+    // a unit calling itself by its own name (recursion) resolves globally;
+    // of several definitions, the one in the caller's file is meant
+    auto defs = globals_.find(name);
+    if (defs != globals_.end() && !defs->second.empty()) {
+        for (const Unit* d : defs->second)
+            if (d->file == caller.file) return d;
+        return defs->second.front();
+    }
     if (const Unit* e = entry(name)) return e;
     // a generic name: its first specific procedure stands for it
     auto gen = prog_.generics.find(name);
