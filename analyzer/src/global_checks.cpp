@@ -395,6 +395,10 @@ private:
                 if (ms.empty()) ms.resize(c.members.size());
                 if (ms.size() != c.members.size()) irregular.insert(c.block);
                 if (irregular.count(c.block)) continue;
+                // storage shared through EQUIVALENCE may be set under another name
+                for (Name mn : c.members)
+                    if (const Symbol* s = up->find(mn); s && s->inEquiv) irregular.insert(c.block);
+                if (irregular.count(c.block)) continue;
                 for (size_t k = 0; k < c.members.size(); ++k) {
                     const Symbol* s = up->find(c.members[k]);
                     Member& m = ms[k];

@@ -192,10 +192,31 @@ void tokenize(const std::string& s, std::vector<Token>& out) {
             }
             Tok kind = Tok::Int;
             size_t wl = 0;
+            bool fraction = c == '.';
             if (i < n && s[i] == '.' && (dotWord(s, i, buf, wl) == 0 || !knownDot(buf))) {
                 kind = Tok::Real;
+                fraction = true;
                 ++i;
                 while (i < n && digit(s[i])) ++i;
+            }
+            if (fraction) {
+                kind = Tok::Real;
+                // fixed form ignores blanks: .70710 67811 E0 is one constant
+                for (;;) {
+                    size_t j = i;
+                    while (j < n && s[j] == ' ') ++j;
+                    if (j == i || j >= n) break;
+                    if (digit(s[j])) {
+                        i = j;
+                        while (i < n && digit(s[i])) ++i;
+                        continue;
+                    }
+                    char x = up(s[j]);
+                    if ((x == 'E' || x == 'D') && j + 1 < n &&
+                        (digit(s[j + 1]) || ((s[j + 1] == '+' || s[j + 1] == '-') && j + 2 < n && digit(s[j + 2]))))
+                        i = j;
+                    break;
+                }
             }
             if (i < n && (up(s[i]) == 'E' || up(s[i]) == 'D' || up(s[i]) == 'Q')) {
                 size_t j = i + 1;

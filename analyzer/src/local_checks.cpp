@@ -24,16 +24,20 @@ void checkUnit(const Unit& u, const Options& opt, Diagnostics& d) {
     // Setting one name of an EQUIVALENCE group sets the storage of all;
     // using one uses it.
     std::unordered_map<Name, int> aliasSets, aliasUses;
+    std::unordered_set<Name> sharedStorage;  // equivalenced with COMMON or a dummy: set elsewhere
     for (const auto& group : u.equivalences) {
         int sets = 0, uses = 0;
+        bool shared = false;
         for (Name n : group)
             if (const Symbol* s = u.find(n)) {
                 sets += s->sets;
                 uses += s->uses;
+                shared = shared || s->inCommon || s->isDummy || s->fromModule || s->fromHost;
             }
         for (Name n : group) {
             aliasSets[n] += sets;
             aliasUses[n] += uses;
+            if (shared) sharedStorage.insert(n);
         }
     }
     for (const Symbol& original : u.symbols) {
@@ -73,7 +77,7 @@ void checkUnit(const Unit& u, const Options& opt, Diagnostics& d) {
             if (isLocalVariable(s)) {
                 if (s.uses == 0 && s.sets == 0) d.add(msg::kNeverUsed, file, line, u.name, {name});
                 else if (s.uses == 0) d.add(msg::kUnused, s.firstFile, s.firstSetLine, u.name, {name});
-                else if (s.sets == 0 && !s.inData && !derived(s) && !s.isPointer)
+                else if (s.sets == 0 && !s.inData && !derived(s) && !s.isPointer && !sharedStorage.count(s.name))
                     d.add(msg::kUnset, s.firstFile, s.firstUseLine, u.name, {name});
             } else if (s.isDummy && !s.isProcedure && s.uses == 0 && s.sets == 0) {
                 d.add(msg::kDummyUnused, file, line, u.name, {name});
@@ -86,7 +90,7 @@ void checkUnit(const Unit& u, const Options& opt, Diagnostics& d) {
         if (s.isResult && u.kind == UnitKind::Function && s.sets == 0 && s.name == u.resultName)
             d.add(msg::kNoValue, file, line, u.name, {name});
         if (opt.dataFlow && isLocalVariable(s) && s.sets > 0 && s.uses > 0 && !s.inData && !s.isSave &&
-            !derived(s) && s.firstUseLine < s.firstSetLine)
+            !derived(s) && !sharedStorage.count(s.name) && s.firstUseLine < s.firstSetLine)
             d.add(msg::kUsedBeforeSet, s.firstFile, s.firstUseLine, u.name, {name});
     }
     std::unordered_set<int> used, defined;

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "catalog.hpp"
+#include "intrinsics.hpp"
 #include "parser.hpp"
 #include "parser_util.hpp"
 #include "types.hpp"
@@ -43,10 +44,18 @@ void Parser::callStatement(const Toks& t, size_t i) {
         }
     }
     if (!cs.typeBound) {
+        const Symbol* known = lookup(t[i].id);
+        bool intrinsic = isIntrinsicSubroutine(t[i].id) &&
+                         !(known && (known->isExternal || known->isDummy || known->isProcPointer ||
+                                     (known->fromModule && !known->isIntrinsic)));
         Symbol& s = ref(t[i].id, RefKind::Called);
-        s.isProcedure = true;
+        s.isProcedure = !intrinsic;
         s.calledAsSub = true;
         s.explicitType = true;  // a subroutine name needs no type
+        if (intrinsic) {
+            s.isIntrinsic = true;
+            cs.intrinsic = true;
+        }
     }
     if (isOp(t[k], Op::LParen)) callArgs(t, k, matchParen(t, k), cs);
     cur_->calls.push_back(cs);
@@ -146,6 +155,7 @@ void Parser::ifStatement(const Toks& t, size_t i) {
 }
 
 void Parser::ioStatement(const Toks& t, size_t i, Name kw) {
+    static const Name kNewunit = intern("NEWUNIT");
     const bool input = kw == kw::READ;
     const bool inquire = kw == kw::INQUIRE;
     size_t k = i;
@@ -178,7 +188,7 @@ void Parser::ioStatement(const Toks& t, size_t i, Name kw) {
             if (key == kw::END || key == kw::ERR || key == kw::EOR ||
                 (key == kw::FMT && vb + 1 == e && t[vb].kind == Tok::Int)) {
                 if (vb < e && t[vb].kind == Tok::Int) labelUse(t.text(vb));
-            } else if (key == kw::IOSTAT || key == kw::IOMSG || key == kw::SIZE || key == kw::NEXTREC ||
+            } else if (key == kw::IOSTAT || key == kw::IOMSG || key == kw::SIZE || key == kw::NEXTREC || key == kNewunit ||
                        (inquire && key != kw::UNIT && key != kw::FILE && key != kw::ERR && key != kw::ID)) {
                 if (vb < e && t[vb].kind == Tok::Ident) designator(t, vb, e, true);
             } else if (key == kw::FMT && vb + 1 == e && t[vb].kind == Tok::Ident) {
