@@ -714,7 +714,7 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
         const Symbol* s = lookup(w);
         bool stmtFunc = isOp(t[i + 1], Op::LParen) && cur_->executable <= 1 && !(s && (s->isArray || s->isParam)) &&
                         !(s && (s->fromModule || s->fromHost || s->isPointer)) &&
-                        !(s && baseType(s->checkType()) == "CHARACTER" && s->explicitType && !s->isResult &&
+                        !(s && baseType(s->checkType()) == "CHARACTER" && s->explicitType && !(s->isResult && s->name == cur_->name) &&
                           findTop(t, i + 2, matchParen(t, i + 1), Op::Colon) < matchParen(t, i + 1));
         if (stmtFunc && isOp(t[matchParen(t, i + 1) + 1], Op::Assign)) {
             size_t c = matchParen(t, i + 1);

@@ -188,8 +188,8 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
                 a.name = n;
                 if (paren) expr(t, after + 1, matchParen(t, after));
                 bool procName = s && (s->isExternal || s->isProcedure || s->isIntrinsic);
-                // intrinsics never change their arguments
-                useName(n, procName || cs.intrinsic ? RefKind::Used : RefKind::Argument);
+                // intrinsic functions never change their arguments; intrinsic subroutines may
+                useName(n, procName || (cs.intrinsic && cs.asFunction) ? RefKind::Used : RefKind::Argument);
                 if (procName && !paren) a.form = ArgForm::Procedure;
             } else {
                 expr(t, vb, e);
@@ -295,7 +295,7 @@ void Parser::expr(const Toks& t, size_t b, size_t e) {
         bool array = s && s->isArray;
         bool component = isOp(t[close + 1], Op::Percent);  // a(i)%x: an array of derived type
         bool substring = s && !s->isArray && baseType(s->checkType()) == "CHARACTER" && !s->isExternal &&
-                         !s->isResult && !s->isStmtFunc && !s->isProcedure && s->explicitType &&
+                         !(s->isResult && s->name == cur_->name) && !s->isStmtFunc && !s->isProcedure && s->explicitType &&
                          findTop(t, k + 2, close, Op::Colon) < close;
         bool typeName = s && s->isTypeName;  // a structure constructor
         if (excluded(n) || array || substring || (component && s && !s->isProcedure)) {

@@ -60,14 +60,18 @@ TEST(Lexer, KeepsKindsOfConstants) {
 }
 
 TEST(Lexer, ClassifiesConstants) {
-    auto t = quarl::tokenize("1 2.0 3D0 'a' .FALSE.");
-    ASSERT_GE(t.size(), 6u);
+    auto t = quarl::tokenize("1 / 2.0 / 3D0 / 'a' / .FALSE. / .70710 67811 E0 / 1.57 e0");
+    ASSERT_GE(t.size(), 14u);
     EXPECT_EQ(t[0].kind, quarl::Tok::Int);
-    EXPECT_EQ(t[1].kind, quarl::Tok::Real);
-    EXPECT_EQ(t[2].kind, quarl::Tok::Double);
-    EXPECT_EQ(t[3].kind, quarl::Tok::String);
-    EXPECT_EQ(t[4].kind, quarl::Tok::Logical);
-    EXPECT_EQ(t[5].kind, quarl::Tok::End);
+    EXPECT_EQ(t[2].kind, quarl::Tok::Real);
+    EXPECT_EQ(t[4].kind, quarl::Tok::Double);
+    EXPECT_EQ(t[6].kind, quarl::Tok::String);
+    EXPECT_EQ(t[8].kind, quarl::Tok::Logical);
+    // fixed form ignores blanks inside a constant
+    EXPECT_EQ(t[10].kind, quarl::Tok::Real);
+    EXPECT_EQ(t[11].op, quarl::Op::Slash);
+    EXPECT_EQ(t[12].kind, quarl::Tok::Real);
+    EXPECT_EQ(t[13].kind, quarl::Tok::End);
 }
 
 }  // namespace
