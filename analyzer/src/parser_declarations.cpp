@@ -275,9 +275,16 @@ void Parser::dataObjects(const Toks& t, size_t b, size_t e) {
                     if (depth == 0) eq = q;
                 }
             if (eq < c) {
-                // the DATA implied-DO variable is local to the statement
+                // the DATA implied-DO variable is local to the statement; a
+                // variable declared only to type it is no unused variable
                 expr(t, eq + 1, c);
-                excluded_.push_back(t[eq - 1].id);
+                const Name v = t[eq - 1].id;
+                if (Symbol* d = cur_->findMutable(v)) {
+                    if (d->uses == 0 && d->sets == 0 && !d->isDummy && !d->inCommon && !d->isArray) d->isStmtDummy = true;
+                } else {
+                    ref(v, RefKind::Declared).isStmtDummy = true;
+                }
+                excluded_.push_back(v);
                 dataObjects(t, b + 1, eq - 2);
                 excluded_.pop_back();
             } else {

@@ -202,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"calls", "fixtures", {"calls.f"}, "CALLS"},
                       Case{"glued", "fixtures", {"glued.f"}, "GLUED"},
                       Case{"idioms", "fixtures", {"idioms.f"}, "IDIOMS"},
+                      Case{"argcheck", "fixtures", {"argcheck.f"}, "ARGCHK"},
+                      Case{"vintage", "fixtures", {"vintage.f"}, "VINTGE"},
                       Case{"example", "examples", {"heat.f", "solver.f", "plateio.f"}, "HEAT"}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
