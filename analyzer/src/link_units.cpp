@@ -150,7 +150,6 @@ struct Linker {
                 found = true;
                 s.fromModule = true;
                 s.explicitType = true;
-                s.module = mod->name;
                 if (ms) {
                     adopt(s, *ms);
                     if (s.uses > 0 || s.sets > 0) ms->usedElsewhere = true;
@@ -166,7 +165,6 @@ struct Linker {
                 if (!ty) continue;
                 s.fromModule = true;
                 s.explicitType = true;
-                s.module = m;
                 s.type = ty;
                 s.isParam = view(ty) == "INTEGER";
                 break;
@@ -195,7 +193,6 @@ struct Linker {
                     hs->sets += s.sets;
                     hs->uses += s.uses;
                     hs->argPasses += s.argPasses;
-                    if (hs->fromModule) s.module = hs->module;
                 } else {
                     s.explicitType = true;
                     s.isProcedure = true;

@@ -133,6 +133,13 @@ void Parser::closeUnit(int line) {
     if (!cur_) return;
     cur_->ended = true;
     cur_->endLine = line;
+    // the unit grows no more: its tables give back their spare room
+    cur_->calls.shrink_to_fit();
+    cur_->args.shrink_to_fit();
+    cur_->dimsPool.shrink_to_fit();
+    cur_->refs.shrink_to_fit();
+    cur_->labelsDefined.shrink_to_fit();
+    cur_->labelsUsed.shrink_to_fit();
     for (const auto& b : blocks_) {
         const char* k = b.kind == BlockKind::If ? "IF" : b.kind == BlockKind::Do ? "DO" : b.kind == BlockKind::Select ? "SELECT" : "WHERE";
         diags_.add(msg::kUnmatched, file_, b.line, cur_->name, {k, std::string("END ") + k});

@@ -23,7 +23,15 @@ std::string lowerName(std::string s) {
 class XrefWriter {
 public:
     XrefWriter(const RunContext& ctx, std::ostream& o)
-        : ctx_(ctx), o_(o), x_(ctx.opt.xrefOpts), width_(x_.tabular ? 132 : static_cast<size_t>(ctx.opt.width)) {}
+        : ctx_(ctx), o_(o), x_(ctx.opt.xrefOpts), width_(x_.tabular ? 132 : static_cast<size_t>(ctx.opt.width)) {
+        // the alphabetical place of every name, so that symbols sort by number
+        const NameTable& nt = quarl::names();
+        std::vector<Name> all(nt.size());
+        for (Name n = 0; n < all.size(); ++n) all[n] = n;
+        std::sort(all.begin(), all.end(), [&](Name a, Name b) { return nt.view(a) < nt.view(b); });
+        rank_.resize(all.size());
+        for (std::uint32_t r = 0; r < all.size(); ++r) rank_[all[r]] = r;
+    }
 
     void write();
 
@@ -32,6 +40,7 @@ private:
     std::ostream& o_;
     const XrefOptions& x_;
     size_t width_;
+    std::vector<std::uint32_t> rank_;
 
     bool filter(const char* f) const { return std::find(x_.filters.begin(), x_.filters.end(), f) != x_.filters.end(); }
     std::string name(const std::string& n) const { return x_.lower ? lowerName(n) : n; }
@@ -120,7 +129,7 @@ private:
         for (std::uint32_t i = 0; i < u.symbols.size(); ++i)
             if (shown(u.symbols[i])) syms.push_back(i);
         std::sort(syms.begin(), syms.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return view(u.symbols[a].name) < view(u.symbols[b].name); });
+                  [&](std::uint32_t a, std::uint32_t b) { return rank_[u.symbols[a].name] < rank_[u.symbols[b].name]; });
         // the references grouped by symbol, in the order they were seen
         std::vector<std::uint32_t> start(u.symbols.size() + 1, 0), order(u.refs.size());
         for (const Ref& r : u.refs) ++start[r.sym + 1];

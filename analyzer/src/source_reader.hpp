@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagnostics.hpp"
@@ -56,6 +57,8 @@ public:
     // Form of a file by switch, extension and content.
     static bool detectFree(const std::string& path, const std::vector<std::string>& lines, SourceForm forced,
                            bool parentFree, bool isInclude);
+    static bool detectFree(const std::string& path, const std::vector<std::string_view>& lines, SourceForm forced,
+                           bool parentFree, bool isInclude);
 
 private:
     const Options& opt_;
@@ -65,6 +68,9 @@ private:
     std::vector<int> stack_;
     bool warnedOpenmp_ = false;
     std::unique_ptr<Preprocessor> pp_;  // one per top-level file, shared with its includes
+    // Hands on the lines gathered so far: lines point into their file's text,
+    // which is released when the file is done.
+    std::function<void()> flushLines_;
 
     struct Assembly {
         Statement cur;

@@ -35,7 +35,6 @@ struct Symbol {
     Name rtype = 0;       // the type with its kind resolved ("REAL*8"); 0 while unknown
     Name common = 0;      // COMMON block ("//" for blank COMMON)
     Name paramValue = 0;  // PARAMETER value as text
-    Name module = 0;      // the module a USE-associated name comes from
     int declLine = 0, declFile = 0;  // first explicit declaration
     int firstLine = 0, firstFile = 0;
     int sets = 0, uses = 0, firstSetLine = 0, firstUseLine = 0;
@@ -127,7 +126,6 @@ struct Unit {
     std::vector<Name> uses;  // modules named in USE
     std::vector<std::pair<int, int>> useWhere;  // (file, line) of each USE
     std::vector<UseRename> useRenames;
-    std::vector<std::pair<Name, std::vector<Name>>> useOnly;  // module -> names of USE, ONLY (empty: all)
     std::vector<Name> entries;  // ENTRY names
     std::vector<std::vector<Name>> equivalences;
     std::vector<Name> implicitTypes;  // by letter; empty until an IMPLICIT statement
