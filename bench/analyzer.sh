@@ -154,13 +154,16 @@ if [ -n "${QUARL_BENCH_CODEBASE:-}" ]; then
         echo "bench: no Fortran 77 files below $QUARL_BENCH_CODEBASE" >&2
         exit 1
     fi
-    head -n $((n / 2)) "$WORK/files" > "$WORK/halffiles"
     lines=$(tr '\n' '\0' < "$WORK/files" | xargs -0 cat | wc -l)
+    # the first files that hold about half the lines
+    tr '\n' '\0' < "$WORK/files" | xargs -0 wc -l | awk -v half=$((lines / 2)) \
+        '$2 != "total" && sum < half { sum += $1; print $2 }' > "$WORK/halffiles"
+    hn=$(wc -l < "$WORK/halffiles")
     hlines=$(tr '\n' '\0' < "$WORK/halffiles" | xargs -0 cat | wc -l)
     # shellcheck disable=SC2046
     compare "code base $QUARL_BENCH_CODEBASE: $n files, $lines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/files")
     cp "$WORK/last" "$WORK/full"
     # shellcheck disable=SC2046
-    compare "half of its files: $((n / 2)) files, $hlines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/halffiles")
+    compare "half of it: $hn files, $hlines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/halffiles")
     growth
 fi

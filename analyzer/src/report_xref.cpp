@@ -31,6 +31,13 @@ public:
         std::sort(all.begin(), all.end(), [&](Name a, Name b) { return nt.view(a) < nt.view(b); });
         rank_.resize(all.size());
         for (std::uint32_t r = 0; r < all.size(); ++r) rank_[all[r]] = r;
+        noParameters_ = filter("no_parameters");
+        noUnrefParameters_ = filter("no_unreferenced_parameters");
+        noCommon_ = filter("no_common_variables");
+        noUnusedCommon_ = filter("no_unused_common_variables");
+        noIntrinsics_ = filter("no_intrinsics");
+        noLocals_ = filter("no_locals");
+        noUnrefVariables_ = filter("no_unreferenced_variables");
     }
 
     void write();
@@ -41,33 +48,15 @@ private:
     const XrefOptions& x_;
     size_t width_;
     std::vector<std::uint32_t> rank_;
+    // the filters, looked up once
+    bool noParameters_ = false, noUnrefParameters_ = false, noCommon_ = false, noUnusedCommon_ = false,
+         noIntrinsics_ = false, noLocals_ = false, noUnrefVariables_ = false;
+    std::string buf_, line_;  // the unit being written; one of its lines
 
     bool filter(const char* f) const { return std::find(x_.filters.begin(), x_.filters.end(), f) != x_.filters.end(); }
     std::string name(const std::string& n) const { return x_.lower ? lowerName(n) : n; }
     std::string name(Name n) const { return x_.lower ? lowerName(str(n)) : str(n); }
     const std::string& path(int f) const { return ctx_.files[static_cast<size_t>(f)].path; }
-
-    // Reference items packed from column `col` on the symbol's line; the
-    // items that do not fit there follow one per line, right-aligned at
-    // the report width.
-    void items(std::string first, const std::vector<std::string>& refs, size_t col) {
-        std::string line = pad(first, col);
-        bool any = false;
-        size_t k = 0;
-        for (; k < refs.size(); ++k) {
-            size_t need = refs[k].size() + (any ? 1 : 0);
-            if (any && line.size() + need > width_) break;
-            if (any) line += " ";
-            line += refs[k];
-            any = true;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        o_ << line << "\n";
-        for (; k < refs.size(); ++k) {
-            size_t lead = width_ > refs[k].size() ? width_ - refs[k].size() : 1;
-            o_ << std::string(lead, ' ') << refs[k] << "\n";
-        }
-    }
 
     std::string className(const Symbol& s) const {
         if (s.isStmtFunc) return "stmt func";
@@ -83,71 +72,133 @@ private:
     }
 
     bool shown(const Symbol& s) const {
-        if (s.isParam && (filter("no_parameters") || (s.uses == 0 && filter("no_unreferenced_parameters"))))
-            return false;
-        if (s.inCommon &&
-            (filter("no_common_variables") || (s.uses == 0 && s.sets == 0 && filter("no_unused_common_variables"))))
-            return false;
-        if (s.isIntrinsic && filter("no_intrinsics")) return false;
+        if (s.isParam && (noParameters_ || (s.uses == 0 && noUnrefParameters_))) return false;
+        if (s.inCommon && (noCommon_ || (s.uses == 0 && s.sets == 0 && noUnusedCommon_))) return false;
+        if (s.isIntrinsic && noIntrinsics_) return false;
         bool local = !s.isParam && !s.inCommon && !s.isDummy && !s.isProcedure && !s.isExternal && !s.isIntrinsic;
-        if (local && filter("no_locals")) return false;
-        if (local && s.uses == 0 && s.sets == 0 && filter("no_unreferenced_variables")) return false;
+        if (local && noLocals_) return false;
+        if (local && s.uses == 0 && s.sets == 0 && noUnrefVariables_) return false;
         return true;
     }
 
-    std::vector<std::string> refs(const Unit& u, const Symbol& s, const std::vector<std::uint32_t>& order,
-                                  const std::vector<std::uint32_t>& start, std::uint32_t idx) const {
-        std::vector<std::string> out;
-        const int homeFile = u.file;
-        if (x_.lineNumbers || x_.tabular) {
-            for (std::uint32_t k = start[idx]; k < start[idx + 1]; ++k) {
-                const Ref& r = u.refs[order[k]];
-                RefKind kind = static_cast<RefKind>(r.kind);
-                std::string code = refKindCode(kind);
-                if (kind == RefKind::Called) code = s.usedAsFunc ? "FUN" : "SUB";
-                std::string item = std::to_string(r.line) + "-" + code;
-                if (r.file != homeFile) item = "(" + ctx_.files[static_cast<size_t>(r.file)].path + ") " + item;
-                if (out.empty() || out.back() != item) out.push_back(std::move(item));
-            }
-        } else {
-            unsigned kinds = s.refKinds;
-            for (RefKind k : {RefKind::Declared, RefKind::Set, RefKind::Used, RefKind::Argument, RefKind::Called})
-                if (kinds & (1u << static_cast<unsigned>(k)))
-                    out.push_back(k == RefKind::Called ? (s.usedAsFunc ? "FUN" : "SUB") : refKindCode(k));
+    void appendName(std::string& out, Name n) const {
+        std::string_view v = view(n);
+        if (!x_.lower) {
+            out.append(v.data(), v.size());
+            return;
         }
-        return out;
+        for (char c : v) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    static void padTo(std::string& out, size_t from, size_t width) {
+        if (out.size() < from + width) out.append(from + width - out.size(), ' ');
+    }
+
+    // The items of a symbol's line: packed from column `col`; those that do
+    // not fit follow one per line, right-aligned at the report width.
+    template <class Items>
+    void itemsInto(std::string& out, std::string& line, const Items& items, size_t count, size_t col) const {
+        padTo(line, 0, col);
+        bool any = false;
+        size_t k = 0;
+        for (; k < count; ++k) {
+            std::string_view it = items[k];
+            size_t need = it.size() + (any ? 1 : 0);
+            if (any && line.size() + need > width_) break;
+            if (any) line += ' ';
+            line.append(it.data(), it.size());
+            any = true;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line;
+        out += '\n';
+        for (; k < count; ++k) {
+            std::string_view it = items[k];
+            out.append(width_ > it.size() ? width_ - it.size() : 1, ' ');
+            out.append(it.data(), it.size());
+            out += '\n';
+        }
+    }
+
+    void items(std::string first, const std::vector<std::string>& refs, size_t col) {
+        std::string out;
+        itemsInto(out, first, refs, refs.size(), col);
+        o_ << out;
     }
 
     void unit(const Unit& u) {
-        o_ << "  " << unitKindName(u.kind) << " " << name(u.name) << "\n";
-        o_ << "    in (" << path(u.file) << ") is " << unitKindName(u.kind) << " " << name(u.name) << ", lines "
-           << u.startLine << "-" << u.endLine << "\n\n";
+        std::string& b = buf_;
+        b.clear();
+        b += "  ";
+        b += unitKindName(u.kind);
+        b += ' ';
+        appendName(b, u.name);
+        b += "\n    in (";
+        b += path(u.file);
+        b += ") is ";
+        b += unitKindName(u.kind);
+        b += ' ';
+        appendName(b, u.name);
+        b += ", lines " + std::to_string(u.startLine) + "-" + std::to_string(u.endLine) + "\n\n";
         const size_t nameW = x_.tabular ? 32 : 14, typeW = x_.tabular ? 20 : 17, classW = x_.tabular ? 20 : 14;
         const size_t col = 4 + nameW + typeW + classW;
-        o_ << "    " << pad("Name", nameW) << pad("Type", typeW) << pad("Class", classW) << "References\n";
+        b += "    " + pad("Name", nameW) + pad("Type", typeW) + pad("Class", classW) + "References\n";
         std::vector<std::uint32_t> syms;
+        syms.reserve(u.symbols.size());
         for (std::uint32_t i = 0; i < u.symbols.size(); ++i)
             if (shown(u.symbols[i])) syms.push_back(i);
         std::sort(syms.begin(), syms.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return rank_[u.symbols[a].name] < rank_[u.symbols[b].name]; });
+                  [&](std::uint32_t a, std::uint32_t c) { return rank_[u.symbols[a].name] < rank_[u.symbols[c].name]; });
         // the references grouped by symbol, in the order they were seen
-        std::vector<std::uint32_t> start(u.symbols.size() + 1, 0), order(u.refs.size());
-        for (const Ref& r : u.refs) ++start[r.sym + 1];
-        for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-        {
+        const bool numbered = x_.lineNumbers || x_.tabular;
+        std::vector<std::uint32_t> start, order;
+        if (numbered) {
+            start.assign(u.symbols.size() + 1, 0);
+            order.resize(u.refs.size());
+            for (const Ref& r : u.refs) ++start[r.sym + 1];
+            for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
             std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
             for (std::uint32_t k = 0; k < u.refs.size(); ++k) order[fill[u.refs[k].sym]++] = k;
         }
-        if (syms.empty()) o_ << "    (no symbols)\n";
+        if (syms.empty()) b += "    (no symbols)\n";
+        std::vector<std::string> numberedItems;
         for (std::uint32_t i : syms) {
-            const Symbol* s = &u.symbols[i];
-            std::string type = s->calledAsSub ? "" : str(s->type);
-            if (s->isArray) type += "(" + std::to_string(s->rank) + "D)";
-            std::string first = "    " + pad(name(s->name), nameW - 1) + " " + pad(type, typeW - 1) + " " +
-                                pad(className(*s), classW - 1) + " ";
-            items(first, refs(u, *s, order, start, i), col);
+            const Symbol& s = u.symbols[i];
+            std::string& line = line_;
+            line.assign("    ");
+            appendName(line, s.name);
+            padTo(line, 4, nameW - 1);
+            line += ' ';
+            size_t typeAt = line.size();
+            if (!s.calledAsSub) line += view(s.type);
+            if (s.isArray) line += "(" + std::to_string(s.rank) + "D)";
+            padTo(line, typeAt, typeW - 1);
+            line += ' ';
+            size_t classAt = line.size();
+            line += className(s);
+            padTo(line, classAt, classW - 1);
+            line += ' ';
+            if (numbered) {
+                numberedItems.clear();
+                for (std::uint32_t k = start[i]; k < start[i + 1]; ++k) {
+                    const Ref& r = u.refs[order[k]];
+                    RefKind kind = static_cast<RefKind>(r.kind);
+                    const char* code = kind == RefKind::Called ? (s.usedAsFunc ? "FUN" : "SUB") : refKindCode(kind);
+                    std::string item = std::to_string(r.line) + "-" + code;
+                    if (r.file != u.file) item = "(" + ctx_.files[static_cast<size_t>(r.file)].path + ") " + item;
+                    if (numberedItems.empty() || numberedItems.back() != item) numberedItems.push_back(std::move(item));
+                }
+                itemsInto(b, line, numberedItems, numberedItems.size(), col);
+            } else {
+                std::string_view codes[5];
+                size_t n = 0;
+                for (RefKind k : {RefKind::Declared, RefKind::Set, RefKind::Used, RefKind::Argument, RefKind::Called})
+                    if (s.refKinds & (1u << static_cast<unsigned>(k)))
+                        codes[n++] = k == RefKind::Called ? (s.usedAsFunc ? "FUN" : "SUB") : refKindCode(k);
+                itemsInto(b, line, codes, n, col);
+            }
         }
-        o_ << "\n";
+        b += '\n';
+        o_.write(b.data(), static_cast<std::streamsize>(b.size()));
     }
 
     void globals(const std::vector<const Unit*>& units) {
