@@ -80,10 +80,17 @@ private:
     }
 
     void routinesDefinedTwice() {
+        // two files that each hold a main program are two programs: each
+        // may have a routine of the same name
+        std::unordered_set<int> programFiles;
+        for (const auto& up : prog_.units)
+            if (up->kind == UnitKind::Program) programFiles.insert(up->file);
         for (Name n : index_.globalNames()) {
             const auto& defs = index_.definitions(n);
             for (size_t k = 1; k < defs.size(); ++k)
-                d_.add(msg::kDefinedTwice, defs[k]->file, defs[k]->startLine, defs[k]->name,
+                if (defs[k]->file == defs[0]->file || !programFiles.count(defs[k]->file) ||
+                    !programFiles.count(defs[0]->file))
+                    d_.add(msg::kDefinedTwice, defs[k]->file, defs[k]->startLine, defs[k]->name,
                        {str(n), std::to_string(defs[0]->startLine), pathOf(defs[0]->file)});
         }
     }
@@ -307,6 +314,11 @@ private:
     }
 
     void routinesNeverCalled() {
+        // without a main program the sources are a library: its external
+        // routines are there for callers outside it
+        bool library = true;
+        for (const auto& up : prog_.units)
+            if (up->kind == UnitKind::Program) library = false;
         std::unordered_set<Name> calledNames;
         for (const auto& up : prog_.units)
             for (const auto& c : up->calls) calledNames.insert(c.callee);
@@ -314,6 +326,7 @@ private:
             const Unit& u = *up;
             if (u.kind != UnitKind::Subroutine && u.kind != UnitKind::Function) continue;
             if (index_.isCalled(u) || exported(u)) continue;
+            if (library && !u.host) continue;
             bool viaEntry = false;
             for (Name e : u.entries) viaEntry = viaEntry || calledNames.count(e);
             if (!viaEntry) d_.add(msg::kNeverCalled, u.file, u.startLine, u.name, {unitKindName(u.kind), str(u.name)});
@@ -337,6 +350,33 @@ private:
         }
     }
 
+    // The programs each unit belongs to: the main programs that reach it
+    // through calls (-1: reached from none). Separate programs may use one
+    // COMMON name for different data.
+    std::unordered_map<const Unit*, std::vector<int>> programsOfUnits() const {
+        std::unordered_map<const Unit*, std::vector<int>> of;
+        int id = 0;
+        for (const auto& up : prog_.units) {
+            if (up->kind != UnitKind::Program) continue;
+            std::vector<const Unit*> todo = {up.get()};
+            std::unordered_set<const Unit*> seen;
+            while (!todo.empty()) {
+                const Unit* u = todo.back();
+                todo.pop_back();
+                if (!seen.insert(u).second) continue;
+                of[u].push_back(id);
+                for (const auto& c : u->calls)
+                    if (!c.intrinsic)
+                        if (const Unit* t = index_.resolve(*u, c.callee)) todo.push_back(t);
+                // BLOCK DATA and the modules in use belong to every program
+            }
+            ++id;
+        }
+        for (const auto& up : prog_.units)
+            if (!of.count(up.get()) || up->kind == UnitKind::BlockData) of[up.get()].push_back(-1);
+        return of;
+    }
+
     // COMMON blocks agree in length and layout
     void commonBlocksAgree() {
         struct First {
@@ -344,17 +384,31 @@ private:
             std::vector<Run> runs;
             long long bytes;
         };
-        std::unordered_map<Name, First> first;
+        const auto programs = programsOfUnits();
+        bool several = false;
+        for (const auto& kv : programs)
+            for (int p : kv.second) several = several || p > 0;
+        std::map<std::pair<Name, int>, First> first;
+        std::set<std::pair<const Unit*, Name>> reported;
         for (const auto& up : prog_.units) {
             for (const auto& c : up->commons) {
                 std::vector<Run> runs;
                 long long bytes = 0;
                 if (!layout(*up, c, opt_.twoByteInts, runs, bytes)) continue;
-                auto it = first.find(c.block);
+              for (int pid : several ? programs.at(up.get()) : std::vector<int>{0}) {
+                auto it = first.find({c.block, pid});
+                if (it == first.end() && pid == -1) {
+                    // a unit of no program compares with any program's block
+                    for (auto f = first.lower_bound({c.block, -1}); f != first.end() && f->first.first == c.block; ++f) {
+                        it = f;
+                        break;
+                    }
+                }
                 if (it == first.end()) {
-                    first.emplace(c.block, First{up.get(), runs, bytes});
+                    first.emplace(std::make_pair(c.block, pid), First{up.get(), runs, bytes});
                     continue;
                 }
+                if (!reported.insert({up.get(), c.block}).second) continue;
                 const First& r = it->second;
                 const std::string name = c.block ? str(c.block) : "";
                 // blank COMMON may differ in length from unit to unit
@@ -373,6 +427,7 @@ private:
                                {name, str(r.unit->name), here + " where it has " + there});
                     }
                 }
+              }
             }
         }
     }
