@@ -230,14 +230,18 @@ struct Linker {
         // a module's names may come from modules it uses: resolve until nothing changes
         for (int pass = 0; pass < 2; ++pass)
             for (Unit* u : order) {
-                for (auto& s : u->symbols)
-                    if (!s.explicitType && prog.generics.count(s.name)) s.explicitType = true;
                 std::vector<Unit*> mods = visible(*u, pass == 0);
                 if (pass == 1) u->visibleModules.assign(mods.begin(), mods.end());
                 useAssociation(*u, mods);
                 if (pass == 1) {
                     ownProcedures(*u);
                     hostAssociation(*u);
+                    // a generic interface name carries the types of its specific procedures
+                    for (auto& s : u->symbols)
+                        if (!s.explicitType && prog.generics.count(s.name)) {
+                            s.explicitType = true;
+                            s.isGeneric = s.isProcedure = true;
+                        }
                 }
             }
         // kinds and lengths named by constants

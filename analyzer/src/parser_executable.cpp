@@ -38,7 +38,7 @@ void Parser::callStatement(const Toks& t, size_t i) {
             }
         }
         if (typeBound) {
-            useName(t[i].id, RefKind::Used);
+            useName(t[i].id, RefKind::Argument);  // the object passes to the procedure, which may set it
             cs.typeBound = true;
             k = q;
         }

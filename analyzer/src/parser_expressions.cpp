@@ -286,7 +286,16 @@ void Parser::expr(const Toks& t, size_t b, size_t e) {
         const Name n = tk.id;
         bool paren = k + 1 < e && isOp(t[k + 1], Op::LParen);
         if (!paren) {
-            useName(n, RefKind::Used);
+            // obj%proc(...): the object may pass to a type-bound procedure
+            bool bound = false;
+            for (size_t q = k + 1; q + 2 < e && isOp(t[q], Op::Percent) && t[q + 1].kind == Tok::Ident;) {
+                if (isOp(t[q + 2], Op::LParen)) {
+                    bound = true;
+                    break;
+                }
+                q += 2;
+            }
+            useName(n, bound ? RefKind::Argument : RefKind::Used);
             ++k;
             continue;
         }
