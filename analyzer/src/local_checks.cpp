@@ -73,7 +73,9 @@ void checkUnit(const Unit& u, const Options& opt, Diagnostics& d) {
         }
         if (name.size() > 6) d.add(msg::kLongName, file, line, u.name, {name});
         if (module) continue;  // module variables are there for their users
-        if (opt.usage) {
+        // an undeclared name in a unit that uses a missing module may be one of its variables
+        const bool unknown = u.incompleteScope && !s.explicitType;
+        if (opt.usage && !unknown) {
             if (isLocalVariable(s)) {
                 if (s.uses == 0 && s.sets == 0) d.add(msg::kNeverUsed, file, line, u.name, {name});
                 else if (s.uses == 0) d.add(msg::kUnused, s.firstFile, s.firstSetLine, u.name, {name});
@@ -89,7 +91,7 @@ void checkUnit(const Unit& u, const Options& opt, Diagnostics& d) {
         }
         if (s.isResult && u.kind == UnitKind::Function && s.sets == 0 && s.name == u.resultName)
             d.add(msg::kNoValue, file, line, u.name, {name});
-        if (opt.dataFlow && isLocalVariable(s) && s.sets > 0 && s.uses > 0 && !s.inData && !s.isSave &&
+        if (opt.dataFlow && !unknown && isLocalVariable(s) && s.sets > 0 && s.uses > 0 && !s.inData && !s.isSave &&
             !derived(s) && !sharedStorage.count(s.name) && s.firstUseLine < s.firstSetLine)
             d.add(msg::kUsedBeforeSet, s.firstFile, s.firstUseLine, u.name, {name});
     }

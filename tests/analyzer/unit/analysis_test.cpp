@@ -122,6 +122,17 @@ TEST(Analysis, CommonLengthAndLayoutUseParametersAndTwoByteIntegers) {
     EXPECT_TRUE(a.has(110, 17));   // INTEGERs where A has REALs
 }
 
+// Two main programs are two programs: each may give a COMMON block of one
+// name its own length; within one program the lengths must agree.
+TEST(Analysis, CommonBlocksAreComparedWithinEachProgram) {
+    Analysis a({"PROGRAM ONE", "CALL SA", "END", "PROGRAM TWO", "CALL SB", "CALL SC", "END",
+                "SUBROUTINE SA", "REAL X(2)", "COMMON /C/ X", "X(1) = 1.0", "PRINT *, X", "END",
+                "SUBROUTINE SB", "REAL Y(3)", "COMMON /C/ Y", "Y(1) = 1.0", "PRINT *, Y", "END",
+                "SUBROUTINE SC", "REAL Z(4)", "COMMON /C/ Z", "Z(1) = 1.0", "PRINT *, Z", "END"});
+    EXPECT_FALSE(a.has(109, 16)) << ::testing::PrintToString(a.messages());  // SB in TWO, SA in ONE
+    EXPECT_TRUE(a.has(109, 22)) << ::testing::PrintToString(a.messages());   // SC and SB both in TWO
+}
+
 TEST(Analysis, LibraryDescriptionsStandForMissingRoutines) {
     const char* lbt = "! a library\nSUBROUTINE PLOT 2\nFUNCTION GAMMA REAL 1\nnonsense here\n";
     quarl::Library lib;
@@ -145,7 +156,7 @@ TEST(Analysis, LibraryDescriptionsStandForMissingRoutines) {
 TEST(Analysis, ParametersInLengthsAndKindsAreUsed) {
     Analysis a({"SUBROUTINE S", "INTEGER N, M, DP", "PARAMETER (N = 8, M = 4, DP = 8)", "CHARACTER*(N) C",
                 "CHARACTER D*(M)", "REAL(KIND=DP) X", "C = 'x'", "D = 'y'", "X = 1.0", "PRINT *, C, D, X", "END"});
-    EXPECT_EQ(a.messages(), std::vector<std::string>{"108:1"}) << ::testing::PrintToString(a.messages());
+    EXPECT_EQ(a.messages(), std::vector<std::string>{}) << ::testing::PrintToString(a.messages());
 }
 
 TEST(Analysis, UnreachableStatementsAndLabels) {
