@@ -335,12 +335,14 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
     auto emit = [&](std::string_view text, bool first) {
         std::string_view t = trimView(text);
         if (t.empty() && !(first && !cur.label.empty())) return false;
-        Statement s;
+        // one statement object serves all: its text keeps its room
+        Statement& s = emitted_;
         s.file = cur.file;
         s.line = cur.line;
         s.lastLine = cur.lastLine;
         s.directive = cur.directive;
         if (first) s.label = cur.label;
+        else s.label.clear();
         s.text.assign(t.data(), t.size());
         s.repeat = cur.repeat;
         if (!s.repeat) ++files_[s.file].statements;

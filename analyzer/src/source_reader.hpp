@@ -23,7 +23,7 @@ struct SourceFile {
     bool readOk = false;
     int lines = 0, code = 0, comments = 0, blank = 0, statements = 0;
     std::vector<int> includes;  // files included directly, each once, in order
-    std::vector<char> lineSeen; // a line is counted once even when included twice
+    std::vector<bool> lineSeen; // a line is counted once even when included twice
     int expansions = 0;
     double seconds = 0;
 };
@@ -71,6 +71,7 @@ private:
     // Hands on the lines gathered so far: lines point into their file's text,
     // which is released when the file is done.
     std::function<void()> flushLines_;
+    Statement emitted_;  // the statement handed on last
 
     struct Assembly {
         Statement cur;
