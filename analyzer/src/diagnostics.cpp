@@ -16,6 +16,8 @@ void Diagnostics::add(int number, int file, int line, Name unit,
     d.line = line;
     d.unit = unit;
     d.text = formatMessage(*def, args);
+    std::string key = std::to_string(number) + ':' + std::to_string(file) + ':' + std::to_string(line) + ':' + d.text;
+    if (!seen_.insert(std::move(key)).second) return;
     list_.push_back(std::move(d));
 }
 

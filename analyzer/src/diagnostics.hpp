@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "catalog.hpp"
@@ -31,6 +32,8 @@ public:
 private:
     const MessageSwitches& switches_;
     std::vector<Diagnostic> list_;
+    // a file included more than once gives its messages once
+    std::unordered_set<std::string> seen_;
 };
 
 }  // namespace quarl

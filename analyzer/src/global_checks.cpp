@@ -325,7 +325,7 @@ private:
         for (const auto& up : prog_.units) {
             const Unit& u = *up;
             if (u.kind != UnitKind::Subroutine && u.kind != UnitKind::Function) continue;
-            if (index_.isCalled(u) || exported(u)) continue;
+            if (index_.isCalled(u) || exported(u) || u.bindC) continue;
             if (library && !u.host) continue;
             bool viaEntry = false;
             for (Name e : u.entries) viaEntry = viaEntry || calledNames.count(e);

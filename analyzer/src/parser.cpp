@@ -573,6 +573,14 @@ bool Parser::parseTypeSpec(const Toks& t, size_t& i, Name& type) {
 }
 
 bool Parser::header(const Toks& t, size_t i) {
+    bool opened = headerUnit(t, i);
+    if (opened && cur_)
+        for (size_t q = i; t[q].kind != Tok::End; ++q)
+            if (isId(t[q], kw::BIND) && isOp(t[q + 1], Op::LParen)) cur_->bindC = true;
+    return opened;
+}
+
+bool Parser::headerUnit(const Toks& t, size_t i) {
     // Most statements are no unit header: only these words can start one.
     if (t[i].kind != Tok::Ident) return false;
     {

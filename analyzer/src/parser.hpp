@@ -64,6 +64,7 @@ private:
     // statements
     void dispatch(const Toks& t, size_t i, int label);
     bool header(const Toks& t, size_t i);
+    bool headerUnit(const Toks& t, size_t i);
     bool declaration(const Toks& t, size_t i);
     void interfaceBody(const Toks& t);
     void typeDefinitionBody(const Toks& t);

@@ -112,6 +112,7 @@ struct Unit {
     bool isInternal = false;    // after CONTAINS
     bool isInterface = false;   // an abstract or explicit interface body
     bool defaultPrivate = false;  // a module whose names are private unless made public
+    bool bindC = false;           // BIND(C): called from C
     Unit* host = nullptr;
     std::vector<Name> dummies;
     std::deque<Symbol> symbols;  // references stay valid while symbols are added
