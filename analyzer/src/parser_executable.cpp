@@ -341,6 +341,8 @@ void Parser::executable(const Toks& t, size_t i) {
     }
     if (w == kw::ENTRY && t[i + 1].kind == Tok::Ident) {
         cur_->entries.push_back(t[i + 1].id);
+        // the entry of a function returns its value in a variable of its name
+        if (cur_->kind == UnitKind::Function) ref(t[i + 1].id, RefKind::Declared).isResult = true;
         if (isOp(t[i + 2], Op::LParen)) {
             size_t c = matchParen(t, i + 2);
             for (size_t q = i + 3; q < c; ++q)
