@@ -2,6 +2,7 @@
 // once and referred to by a small number, so that symbol tables stay flat and
 // comparisons are integer compares. Keywords have fixed numbers (kw::END).
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,11 +86,21 @@ inline std::string_view view(Name n) { return names().view(n); }
 inline std::string str(Name n) { return names().str(n); }
 inline Name intern(std::string_view s) { return names().intern(s); }
 
-// A small open-addressing map from names to indices.
+// A small map from names to indices: open addressing while it grows, a
+// sorted array (half the room) once compacted.
 class NameIndex {
 public:
     // The index stored for n, or -1.
     long find(Name n) const {
+        if (!sorted_.empty()) {
+            size_t lo = 0, hi = sorted_.size();
+            while (lo < hi) {
+                size_t mid = (lo + hi) / 2;
+                if (sorted_[mid].first < n) lo = mid + 1;
+                else hi = mid;
+            }
+            return lo < sorted_.size() && sorted_[lo].first == n ? static_cast<long>(sorted_[lo].second) : -1;
+        }
         if (slots_.empty()) return -1;
         size_t mask = slots_.size() - 1;
         for (size_t i = hash(n) & mask;; i = (i + 1) & mask) {
@@ -99,6 +110,7 @@ public:
     }
     // Stores n -> v (n must be new).
     void insert(Name n, std::uint32_t v) {
+        if (!sorted_.empty()) expand();
         if ((count_ + 1) * 4 >= slots_.size() * 3) rehash(slots_.empty() ? 8 : slots_.size() * 2);
         size_t mask = slots_.size() - 1;
         size_t i = hash(n) & mask;
@@ -106,16 +118,28 @@ public:
         slots_[i] = {n, v};
         ++count_;
     }
-    size_t size() const { return count_; }
-    void clear() {
+    // No more names are expected: keep the entries in a sorted array.
+    void compact() {
+        if (!sorted_.empty() || count_ == 0) return;
+        sorted_.reserve(count_);
+        for (const auto& kv : slots_)
+            if (kv.first) sorted_.push_back(kv);
+        std::sort(sorted_.begin(), sorted_.end());
         std::vector<std::pair<Name, std::uint32_t>>().swap(slots_);
-        count_ = 0;
     }
+    size_t size() const { return count_; }
 
 private:
     std::vector<std::pair<Name, std::uint32_t>> slots_;
+    std::vector<std::pair<Name, std::uint32_t>> sorted_;
     size_t count_ = 0;
     static size_t hash(Name n) { return static_cast<size_t>(n) * 0x9E3779B1u; }
+    void expand() {
+        std::vector<std::pair<Name, std::uint32_t>> all;
+        all.swap(sorted_);
+        count_ = 0;
+        for (const auto& kv : all) insert(kv.first, kv.second);
+    }
     void rehash(size_t cap) {
         std::vector<std::pair<Name, std::uint32_t>> old;
         old.swap(slots_);

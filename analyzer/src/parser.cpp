@@ -140,6 +140,8 @@ void Parser::closeUnit(int line) {
     cur_->refs.shrink_to_fit();
     cur_->labelsDefined.shrink_to_fit();
     cur_->labelsUsed.shrink_to_fit();
+    cur_->index.compact();
+    cur_->symbols.shrink_to_fit();
     for (const auto& b : blocks_) {
         const char* k = b.kind == BlockKind::If ? "IF" : b.kind == BlockKind::Do ? "DO" : b.kind == BlockKind::Select ? "SELECT" : "WHERE";
         diags_.add(msg::kUnmatched, file_, b.line, cur_->name, {k, std::string("END ") + k});
@@ -375,8 +377,8 @@ void Parser::statement(const Statement& st) {
                 }
                 size_t e = findTop(t, k + 1, t.size() - 1, Op::Comma);
                 if (isOp(t[k + 1], Op::Assign)) {
-                    expr(t, k + 2, e);
                     s.paramValue = intern(joinText(t, k + 2, e));
+                    expr(t, k + 2, e);  // may add symbols: s is not used after it
                 }
                 k = e;
             }

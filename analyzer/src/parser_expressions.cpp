@@ -186,8 +186,8 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
                 // a variable, array or array element: the callee may set it
                 a.form = paren || pend > after ? ArgForm::Element : ArgForm::Whole;
                 a.name = n;
-                if (paren) expr(t, after + 1, matchParen(t, after));
-                bool procName = s && (s->isExternal || s->isProcedure || s->isIntrinsic);
+                const bool procName = s && (s->isExternal || s->isProcedure || s->isIntrinsic);
+                if (paren) expr(t, after + 1, matchParen(t, after));  // may add symbols: s is stale after it
                 // intrinsic functions never change their arguments; intrinsic subroutines may
                 useName(n, procName || (cs.intrinsic && cs.asFunction) ? RefKind::Used : RefKind::Argument);
                 if (procName && !paren) a.form = ArgForm::Procedure;

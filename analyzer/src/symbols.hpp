@@ -2,7 +2,6 @@
 // blocks and labels. Names are interned (names.hpp).
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,7 +114,9 @@ struct Unit {
     bool bindC = false;           // BIND(C): called from C
     Unit* host = nullptr;
     std::vector<Name> dummies;
-    std::deque<Symbol> symbols;  // references stay valid while symbols are added
+    // Adding a symbol may move the others: a Symbol& or a Symbol* is not
+    // kept across a call that may add one (sym, ref, useName, expr, ...).
+    std::vector<Symbol> symbols;
     NameIndex index;
     std::vector<Name> dimsPool;
     std::vector<Ref> refs;  // with line-number cross-references only
