@@ -105,6 +105,8 @@ void Parser::openUnit(UnitKind kind, Name name, const std::vector<Name>& dummies
     u->dummies = dummies;
     u->resultType = type;
     u->resultName = kind == UnitKind::Function ? (result ? result : name) : 0;
+    u->incompleteScope = incompleteNext_;
+    incompleteNext_ = false;
     cur_ = u.get();
     if (kind == UnitKind::Module) modules_.emplace(name, cur_);
     prog_.units.push_back(std::move(u));
@@ -240,6 +242,11 @@ void Parser::portability(const std::string& feature, bool f90Feature) {
 void Parser::statement(const Statement& st) {
     file_ = st.file;
     line_ = st.line;
+    if (st.incomplete) {
+        if (cur_ && !cur_->ended) cur_->incompleteScope = true;
+        else incompleteNext_ = true;
+        return;
+    }
     if (st.directive) {
         if (cur_) ++cur_->statements;
         diags_.add(msg::kHpfDirective, file_, line_, cur_ ? cur_->name : 0, {st.text});

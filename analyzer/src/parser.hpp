@@ -40,6 +40,7 @@ private:
     bool inTypeDef_ = false;
     bool typeContains_ = false;  // in the type-bound procedure part of a type definition
     bool inEnum_ = false;
+    bool incompleteNext_ = false;  // an included file before the next unit was missing
     bool unreachable_ = false;  // after an unconditional transfer
     bool reportedUnreachable_ = false;
     bool maxlocCall_ = false;   // the statement being scanned calls MAXLOC or MINLOC

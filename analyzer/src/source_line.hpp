@@ -15,6 +15,7 @@ struct SourceLine {
     bool free = false;
     bool inactive = false;  // removed by the preprocessor (counts as a comment line)
     bool repeat = false;    // from a file included before: not counted again
+    bool missingInclude = false;  // stands for an included file that was not found
 };
 
 }  // namespace quarl

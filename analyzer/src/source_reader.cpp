@@ -178,6 +178,12 @@ void SourceReader::includeInto(const std::string& name, int fromFile, int line, 
     std::string path = resolveInclude(name, fromFile);
     if (path.empty()) {
         diags_.add(msg::kNoInclude, fromFile, line, 0, {name});
+        // the unit may use names the missing file declares
+        SourceLine marker;
+        marker.file = fromFile;
+        marker.line = line;
+        marker.missingInclude = true;
+        sink(std::move(marker));
         return;
     }
     int idx = fileIndex(path, true);
@@ -396,6 +402,20 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
     };
 
     for (const SourceLine& sl : lines) {
+        if (sl.missingInclude) {
+            flush();
+            Statement& s = emitted_;
+            s.file = sl.file;
+            s.line = s.lastLine = sl.line;
+            s.label.clear();
+            s.text.clear();
+            s.directive = false;
+            s.repeat = sl.repeat;
+            s.incomplete = true;
+            sink(std::move(s));
+            s.incomplete = false;
+            continue;
+        }
         if (sl.inactive) {
             count(sl, 1);
             continue;

@@ -36,6 +36,7 @@ struct Statement {
     std::string text;
     bool directive = false;  // an HPF directive line
     bool repeat = false;     // from a repeated inclusion (not counted in the statistics)
+    bool incomplete = false; // no statement: an included file is missing here
 };
 
 using StatementSink = std::function<void(Statement&&)>;
