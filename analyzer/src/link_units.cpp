@@ -105,69 +105,104 @@ struct Linker {
         return out;
     }
 
-    std::vector<Name> intrinsicModulesOf(const Unit& u) const {
-        std::vector<Name> out;
-        for (const Unit* h = &u; h; h = h->host)
-            for (Name m : h->uses)
-                if (isIntrinsicModule(m) && !modules.count(m)) out.push_back(m);
-        return out;
+    // What a module makes known under a name: its own entity or procedure,
+    // an entity it renames from another module, one of a module it uses, or
+    // a name of an intrinsic module it uses.
+    struct Found {
+        Unit* owner = nullptr;  // the module that defines the entity
+        Symbol* sym = nullptr;
+        Unit* proc = nullptr;   // a module procedure
+        Name intrinsicType = 0;
+    };
+    bool findExported(Unit* mod, Name name, Found& f, int depth) {
+        if (!mod || depth > 16) return false;
+        Symbol* ms = mod->findMutable(name);
+        if (ms && (ms->declLine || ms->explicitType || ms->isArray || ms->isGeneric || ms->isTypeName) &&
+            !ms->fromModule) {
+            f.owner = mod;
+            f.sym = ms;
+            return true;
+        }
+        auto cp = contained.find({mod, name});
+        if (cp != contained.end()) {
+            f.proc = cp->second;
+            return true;
+        }
+        for (const auto& r : mod->useRenames)
+            if (r.local == name) {
+                auto it = modules.find(r.module);
+                if (it != modules.end()) return findExported(it->second, r.remote, f, depth + 1);
+                if (isIntrinsicModule(r.module)) {
+                    f.intrinsicType = intrinsicModuleEntity(r.module, r.remote);
+                    return f.intrinsicType != 0;
+                }
+                return false;
+            }
+        for (Name m : mod->uses) {
+            auto it = modules.find(m);
+            if (it != modules.end()) {
+                if (it->second != mod && findExported(it->second, name, f, depth + 1)) return true;
+            } else if (isIntrinsicModule(m)) {
+                if ((f.intrinsicType = intrinsicModuleEntity(m, name)) != 0) return true;
+            }
+        }
+        return false;
     }
 
-    void useAssociation(Unit& u, const std::vector<Unit*>& mods) {
-        std::vector<Name> intrinsicMods = intrinsicModulesOf(u);
-        // the intrinsic modules that the used modules use pass their names on
-        for (const Unit* m : mods)
-            for (Name mm : m->uses)
-                if (isIntrinsicModule(mm) && !modules.count(mm)) intrinsicMods.push_back(mm);
-        // renames of the unit and of its hosts
+    void useAssociation(Unit& u) {
+        // renames of the unit and of its hosts; the modules they use
         std::vector<const UseRename*> renames;
-        for (const Unit* h = &u; h; h = h->host)
+        std::vector<Name> used;
+        for (const Unit* h = &u; h; h = h->host) {
             for (const auto& r : h->useRenames) renames.push_back(&r);
-        std::vector<Unit*> order;
+            used.insert(used.end(), h->uses.begin(), h->uses.end());
+            if (h != &u && h->kind == UnitKind::Module) used.push_back(h->name);
+        }
         for (auto& s : u.symbols) {
             if (s.explicitType || s.isDummy || s.declLine) continue;
-            Name remote = s.name;
-            Name onlyFrom = 0;
+            Found f;
+            bool found = false;
+            const UseRename* rename = nullptr;
             for (const UseRename* r : renames)
                 if (r->local == s.name) {
-                    remote = r->remote;
-                    onlyFrom = r->module;
+                    rename = r;
                     break;
                 }
-            // a renamed entity comes from the module named, or from one it uses
-            order.assign(mods.begin(), mods.end());
-            if (onlyFrom)
-                std::stable_partition(order.begin(), order.end(), [&](const Unit* m) { return m->name == onlyFrom; });
-            bool found = false;
-            for (Unit* mod : order) {
-                Symbol* ms = mod->findMutable(remote);
-                auto cp = contained.find({mod, remote});
-                bool modProc = cp != contained.end();
-                if (ms && !(ms->declLine || ms->explicitType || ms->isArray || ms->isGeneric || ms->isTypeName ||
-                            ms->fromModule))
-                    ms = nullptr;  // only referenced there, not defined
-                if (!ms && !modProc) continue;
-                found = true;
-                s.fromModule = true;
-                s.explicitType = true;
-                if (ms) {
-                    adopt(s, *ms);
-                    if (s.uses > 0 || s.sets > 0) ms->usedElsewhere = true;
-                } else {
-                    s.isProcedure = true;
-                    s.type = resultType(*cp->second);
+            if (rename) {
+                auto it = modules.find(rename->module);
+                if (it != modules.end()) found = findExported(it->second, rename->remote, f, 0);
+                else if (isIntrinsicModule(rename->module))
+                    found = (f.intrinsicType = intrinsicModuleEntity(rename->module, rename->remote)) != 0;
+            } else {
+                for (Name m : used) {
+                    auto it = modules.find(m);
+                    if (it != modules.end()) {
+                        if (it->second != &u && findExported(it->second, s.name, f, 0)) {
+                            found = true;
+                            break;
+                        }
+                    } else if (isIntrinsicModule(m) && (f.intrinsicType = intrinsicModuleEntity(m, s.name)) != 0) {
+                        found = true;
+                        break;
+                    }
                 }
-                break;
             }
-            if (found) continue;
-            for (Name m : intrinsicMods) {
-                Name ty = intrinsicModuleEntity(m, remote);
-                if (!ty) continue;
-                s.fromModule = true;
-                s.explicitType = true;
-                s.type = ty;
-                s.isParam = view(ty) == "INTEGER";
-                break;
+            if (!found) continue;
+            s.fromModule = true;
+            s.explicitType = true;
+            if (f.sym) {
+                adopt(s, *f.sym);
+                // a constant's value as its module computes it
+                long long v = 0;
+                if (f.sym->isParam && f.sym->paramValue && evalInteger(*f.owner, f.sym->paramValue, v))
+                    s.paramValue = intern(std::to_string(v));
+                if (s.uses > 0 || s.sets > 0) f.sym->usedElsewhere = true;
+            } else if (f.proc) {
+                s.isProcedure = true;
+                s.type = resultType(*f.proc);
+            } else {
+                s.type = f.intrinsicType;
+                s.isParam = view(f.intrinsicType) == "INTEGER";
             }
         }
     }
@@ -232,7 +267,7 @@ struct Linker {
             for (Unit* u : order) {
                 std::vector<Unit*> mods = visible(*u, pass == 0);
                 if (pass == 1) u->visibleModules.assign(mods.begin(), mods.end());
-                useAssociation(*u, mods);
+                useAssociation(*u);
                 if (pass == 1) {
                     ownProcedures(*u);
                     hostAssociation(*u);
