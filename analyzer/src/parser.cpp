@@ -693,8 +693,11 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
         else defs.push_back({label, file_, line_, false});
         unreachable_ = false;
         reportedUnreachable_ = false;
-        // a labelled statement ends the DO loops that name it
-        while (!blocks_.empty() && blocks_.back().kind == BlockKind::Do && blocks_.back().label == label) blocks_.pop_back();
+        // a labelled statement ends the DO loops that name it; a labelled
+        // END DO ends its own loop below
+        bool endDo = isId(t[i], kw::END) && isId(t[i + 1], kw::DO);
+        while (!endDo && !blocks_.empty() && blocks_.back().kind == BlockKind::Do && blocks_.back().label == label)
+            blocks_.pop_back();
     }
     if (t[i].kind == Tok::End) return;
     // construct names: NAME: DO, NAME: IF (...) THEN, NAME: BLOCK
