@@ -117,11 +117,15 @@ Name Parser::exprType(const Toks& t, size_t b, size_t e) {
             if (call && (!s || !s->isArray) && isIntrinsic(x.id) && !(s && (s->isExternal || s->isDummy))) {
                 ty = intrinsicResult(x.id);
                 if (!ty) return 0;  // generic result
-                if (x.id == kw::REAL || view(x.id) == "INT" || view(x.id) == "CMPLX") {
-                    // REAL(x, kind): the kind decides
-                    size_t c = matchParen(t, k + 1);
-                    if (findTop(t, k + 2, c, Op::Comma) < c) return 0;
-                }
+                // a KIND argument decides the result's kind: INT(x, 8), NINT(x, KIND=ik)
+                size_t c = matchParen(t, k + 1);
+                for (size_t q = k + 2; q + 1 < c; ++q)
+                    if (isId(t[q], kw::KIND) && isOp(t[q + 1], Op::Assign)) return 0;
+                std::string_view fn = view(x.id);
+                if ((fn == "INT" || fn == "NINT" || fn == "CMPLX" || fn == "CEILING" || fn == "FLOOR" ||
+                     fn == "CHAR" || fn == "ACHAR") &&
+                    findTop(t, k + 2, c, Op::Comma) < c)
+                    return 0;
             } else if (call && s && !s->isArray && !declaredHere(*s) && !s->fromModule) {
                 return 0;  // a function not seen yet
             } else {
