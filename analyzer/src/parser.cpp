@@ -473,7 +473,39 @@ void Parser::interfaceBody(const Toks& t) {
             s.explicitType = true;
         }
         if (k == UnitKind::Subroutine || abstractInterface_) s.explicitType = true;  // no type to declare
-        if (k == UnitKind::Function && !type) s.explicitType = true;  // typed inside the body
+        if (k == UnitKind::Function && !type) {
+            // typed inside the body, by its name or its RESULT variable
+            s.explicitType = true;
+            s.type = 0;
+            interfaceFunction_ = n;
+            interfaceResult_ = n;
+            size_t c = isOp(t[i + 2], Op::LParen) ? matchParen(t, i + 2) : i + 1;
+            for (size_t q = c + 1; t[q].kind != Tok::End; ++q)
+                if (isId(t[q], kw::RESULT) && isOp(t[q + 1], Op::LParen) && t[q + 2].kind == Tok::Ident)
+                    interfaceResult_ = t[q + 2].id;
+        } else {
+            interfaceFunction_ = 0;
+        }
+        return;
+    }
+    if (isId(t[0], kw::END) && (t[1].kind == Tok::End || isId(t[1], kw::FUNCTION) || isId(t[1], kw::SUBROUTINE))) {
+        interfaceFunction_ = 0;
+        return;
+    }
+    // the declaration that types the function of the body
+    if (interfaceFunction_ && t[0].kind == Tok::Ident && isTypeKeyword(t[0].id) && cur_) {
+        size_t j = 0;
+        Name ty = 0;
+        if (!parseTypeSpec(t, j, ty)) return;
+        size_t colons = findTop(t, j, t.size() - 1, Op::DColon);
+        size_t q = colons < t.size() - 1 ? colons + 1 : j;
+        for (; t[q].kind != Tok::End; ++q) {
+            if (isOp(t[q], Op::LParen)) q = matchParen(t, q);
+            else if (isId(t[q], interfaceResult_)) {
+                Symbol* fs = cur_->findMutable(interfaceFunction_);
+                if (fs) fs->type = ty;
+            }
+        }
     }
 }
 

@@ -36,6 +36,7 @@ private:
     int interfaceDepth_ = 0;
     bool abstractInterface_ = false;
     Name genericName_ = 0;      // name of the generic interface being read
+    Name interfaceFunction_ = 0, interfaceResult_ = 0;  // the function of the interface body being read
     bool operatorInterface_ = false;
     bool inTypeDef_ = false;
     bool typeContains_ = false;  // in the type-bound procedure part of a type definition
