@@ -143,10 +143,10 @@ bool typesAgree(Name actual, Name dummy, bool twoByte) {
     if (a.base == Base::None || d.base == Base::None) return true;
     if (a.base != d.base) return false;
     if (a.base == Base::Derived) {
-        // CLASS(*) and CLASS(T) take more than one type
-        std::string_view da = view(dummy);
-        if (starts(da, "CLASS(") || starts(view(actual), "CLASS(")) return true;
-        return view(actual).substr(view(actual).find('(')) == da.substr(da.find('('));
+        // CLASS(*) and CLASS(T) take more than one type; a type may be known
+        // under another name (USE ... => ...) in the caller: only a type
+        // against a non-derived type is known to disagree
+        return true;
     }
     if (a.base == Base::Character) return true;  // lengths are checked apart
     if (!a.size || !d.size) return true;
