@@ -194,14 +194,14 @@ void SourceReader::includeInto(const std::string& name, int fromFile, int line, 
     }
     auto& inc = files_[fromFile].includes;
     if (std::find(inc.begin(), inc.end(), idx) == inc.end()) inc.push_back(idx);
-    expandFile(idx, files_[fromFile].free, sink);
+    expandFile(idx, files_[fromFile].free, sink, fromFile, line);
 }
 
-void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink) {
+void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink, int fromFile, int fromLine) {
     std::string text, why;
     if (!readRegularFile(files_[file].path, text, why)) {
         if (!files_[file].isInclude) diags_.add(msg::kCannotRead, file, 0, 0, {files_[file].path + " (" + why + ")"});
-        else diags_.add(msg::kNoInclude, file, 0, 0, {files_[file].path + " (" + why + ")"});
+        else diags_.add(msg::kNoInclude, fromFile, fromLine, 0, {files_[file].path + " (" + why + ")"});  // at the INCLUDE
         return;
     }
     files_[file].readOk = true;

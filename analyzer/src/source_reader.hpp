@@ -83,7 +83,8 @@ private:
     using LineSink = std::function<void(SourceLine&&)>;
 
     int fileIndex(const std::string& path, bool isInclude);
-    void expandFile(int file, bool parentFree, const LineSink& sink);
+    // fromFile and fromLine: where an included file is included
+    void expandFile(int file, bool parentFree, const LineSink& sink, int fromFile = -1, int fromLine = 0);
     void includeInto(const std::string& name, int fromFile, int line, const LineSink& sink);
     std::string resolveInclude(const std::string& name, int fromFile) const;
     void assemble(const std::vector<SourceLine>& lines, Assembly& st, const StatementSink& sink, bool last);
