@@ -4,7 +4,7 @@
 
 namespace quarl {
 
-void Diagnostics::add(int number, int file, int line, const std::string& unit,
+void Diagnostics::add(int number, int file, int line, Name unit,
                       const std::vector<std::string>& args) {
     if (!switches_.isEnabled(number)) return;
     const MessageDef* def = findMessage(number);
@@ -16,6 +16,8 @@ void Diagnostics::add(int number, int file, int line, const std::string& unit,
     d.line = line;
     d.unit = unit;
     d.text = formatMessage(*def, args);
+    std::string key = std::to_string(number) + ':' + std::to_string(file) + ':' + std::to_string(line) + ':' + d.text;
+    if (!seen_.insert(std::move(key)).second) return;
     list_.push_back(std::move(d));
 }
 

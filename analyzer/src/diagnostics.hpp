@@ -2,9 +2,11 @@
 #pragma once
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "catalog.hpp"
+#include "names.hpp"
 
 namespace quarl {
 
@@ -13,14 +15,14 @@ struct Diagnostic {
     Severity severity = Severity::Error;
     int file = -1;  // index into the run's file table; -1 for none
     int line = 0;
-    std::string unit;
+    Name unit = 0;
     std::string text;
 };
 
 class Diagnostics {
 public:
     explicit Diagnostics(const MessageSwitches& sw) : switches_(sw) {}
-    void add(int number, int file, int line, const std::string& unit, const std::vector<std::string>& args);
+    void add(int number, int file, int line, Name unit, const std::vector<std::string>& args);
     const std::vector<Diagnostic>& all() const { return list_; }
     // Ordered by file, line, number, for the report.
     std::vector<Diagnostic> sorted() const;
@@ -30,6 +32,8 @@ public:
 private:
     const MessageSwitches& switches_;
     std::vector<Diagnostic> list_;
+    // a file included more than once gives its messages once
+    std::unordered_set<std::string> seen_;
 };
 
 }  // namespace quarl

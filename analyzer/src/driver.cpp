@@ -1,7 +1,9 @@
 #include "driver.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -73,7 +75,7 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
     if (!opt.outFile.empty()) {
         outFile = std::make_unique<std::ofstream>(opt.outFile, std::ios::trunc);
         if (!*outFile) {
-            stdoutStream << "quarl (fatal): cannot write output file " << opt.outFile << "\n";
+            stdoutStream << "quarl (fatal): cannot write output file " << opt.outFile << ": " << std::strerror(errno) << "\n";
             return 2;
         }
         con = outFile.get();
@@ -129,7 +131,7 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
         reader.load(f, [&parser](Statement&& st) { parser.statement(st); });
         parser.end();
     }
-    linkUnits(prog, diags);
+    linkUnits(prog, diags, opt);
     ProgramIndex index(prog);
     // library descriptions: in the include directories and the installation
     Library library;
@@ -168,12 +170,20 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
             fs::remove(path, ec);  // a stale report of a kind switched off must not be shown
             continue;
         }
+        errno = 0;
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (file) r.write(ctx, file);
-        if (file) file.close();
+        int why = 0;
         if (!file) {
+            why = errno ? errno : EIO;
+        } else {
+            r.write(ctx, file);
+            file.close();
+            if (!file) why = errno ? errno : EIO;
+        }
+        if (why) {
             // a run with a report missing must not pass for a complete one
-            out << "quarl (fatal): cannot write report " << path << "\n";
+            out << "quarl (fatal): cannot write report " << path << ": " << std::strerror(why)
+                << "\n";
             fs::remove(path, ec);
             for (const auto& w : written) fs::remove(w, ec);
             return 2;
@@ -188,7 +198,7 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
         << diags.count(Severity::Fyi) << " FYIs\n";
     for (const auto& w : written) out << "quarl: wrote " << w << "\n";
     out.flush();
-    return 0;
+    return diags.count(Severity::Error) > 0 ? 1 : 0;
 }
 
 }  // namespace quarl

@@ -1,5 +1,5 @@
 // Checks across units (-g): undefined and uncalled routines, argument
-// count and type agreement, subroutine/function use, COMMON agreement.
+// count, type and usage agreement, subroutine/function use, COMMON agreement.
 #pragma once
 #include "diagnostics.hpp"
 #include "library.hpp"

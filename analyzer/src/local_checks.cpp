@@ -1,6 +1,9 @@
 #include "local_checks.hpp"
 
-#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "types.hpp"
 
 namespace quarl {
 
@@ -8,69 +11,100 @@ namespace {
 
 bool isLocalVariable(const Symbol& s) {
     // Equivalenced variables are checked too: a use through the other name
-    // is not seen, but neither is it by other checkers, and silence would
-    // hide real leftovers.
+    // counts for both (below).
     return !s.isParam && !s.isProcedure && !s.isExternal && !s.isIntrinsic && !s.inCommon && !s.isDummy &&
-           !s.isResult && !s.isNamelist && !s.isStmtFunc && !s.isStmtDummy && !s.fromModule && !s.fromHost;
+           !s.isResult && !s.isNamelist && !s.isStmtFunc && !s.isStmtDummy && !s.fromModule && !s.fromHost &&
+           !s.isAssociate && !s.isConstruct && !s.isTypeName && !s.isGeneric && !s.isProcPointer;
 }
+
+bool derived(const Symbol& s) { return typeInfo(s.type).base == Base::Derived; }
 
 void checkUnit(const Unit& u, const Options& opt, Diagnostics& d) {
     const bool module = u.kind == UnitKind::Module;
-    // Setting one name of an EQUIVALENCE group sets the storage of all.
-    std::map<std::string, int> aliasSets;
+    // Setting one name of an EQUIVALENCE group sets the storage of all;
+    // using one uses it.
+    std::unordered_map<Name, int> aliasSets, aliasUses;
+    std::unordered_set<Name> sharedStorage;  // equivalenced with COMMON or a dummy: set elsewhere
     for (const auto& group : u.equivalences) {
-        int sets = 0;
-        for (const auto& n : group)
-            if (const Symbol* s = u.find(n)) sets += s->sets;
-        for (const auto& n : group) aliasSets[n] += sets;
+        int sets = 0, uses = 0;
+        bool shared = false;
+        for (Name n : group)
+            if (const Symbol* s = u.find(n)) {
+                sets += s->sets;
+                uses += s->uses;
+                shared = shared || s->inCommon || s->isDummy || s->fromModule || s->fromHost;
+            }
+        for (Name n : group) {
+            aliasSets[n] += sets;
+            aliasUses[n] += uses;
+            if (shared) sharedStorage.insert(n);
+        }
     }
-    for (const auto& kv : u.symbols) {
-        const Symbol* sp = &kv.second;
+    for (const Symbol& original : u.symbols) {
+        const Symbol* sp = &original;
         Symbol aliased;
         if (sp->inEquiv) {
             auto a = aliasSets.find(sp->name);
-            if (a != aliasSets.end() && a->second > sp->sets) {
+            auto b = aliasUses.find(sp->name);
+            if ((a != aliasSets.end() && a->second > sp->sets) || (b != aliasUses.end() && b->second > sp->uses)) {
                 aliased = *sp;
-                if (aliased.sets == 0) aliased.firstSetLine = aliased.declLine ? aliased.declLine : aliased.firstLine;
-                aliased.sets = a->second;
+                if (a != aliasSets.end() && a->second > sp->sets) {
+                    if (aliased.sets == 0) aliased.firstSetLine = aliased.declLine ? aliased.declLine : aliased.firstLine;
+                    aliased.sets = a->second;
+                }
+                if (b != aliasUses.end() && b->second > sp->uses) {
+                    if (aliased.uses == 0) aliased.firstUseLine = aliased.declLine ? aliased.declLine : aliased.firstLine;
+                    aliased.uses = b->second;
+                }
                 sp = &aliased;
             }
         }
         const Symbol& s = *sp;
+        const std::string name = str(s.name);
         const int file = s.declLine ? s.declFile : s.firstFile;
         const int line = s.declLine ? s.declLine : s.firstLine;
         if (s.isIntrinsic || s.fromModule || s.fromHost) continue;
-        bool needsType = !s.explicitType && !s.calledAsSub && !(s.isExternal && !s.usedAsFunc);
+        bool needsType = !s.explicitType && !s.calledAsSub && !(s.isExternal && !s.usedAsFunc) && !s.isConstruct;
         if (needsType) {
-            std::string implicit = u.implicitType(s.name);
-            if (implicit.empty()) d.add(18, file, s.firstLine, u.name, {s.name});
-            else if (opt.implicitTyping) d.add(111, file, s.firstLine, u.name, {s.name, implicit});
+            Name implicit = u.implicitType(s.name);
+            // a name that a missing module may define is not known to lack a type
+            if (!implicit && !u.incompleteScope) d.add(msg::kNoType, file, s.firstLine, u.name, {name});
+            else if (implicit && opt.implicitTyping) d.add(msg::kImplicit, file, s.firstLine, u.name, {name, str(implicit)});
         }
-        if (s.name.size() > 6) d.add(261, file, line, u.name, {s.name});
+        if (name.size() > 6) d.add(msg::kLongName, file, line, u.name, {name});
         if (module) continue;  // module variables are there for their users
-        if (opt.usage) {
+        // an undeclared name in a unit that uses a missing module may be one of its variables
+        const bool unknown = u.incompleteScope && !s.explicitType;
+        if (opt.usage && !unknown) {
             if (isLocalVariable(s)) {
-                if (s.uses == 0 && s.sets == 0) d.add(102, file, line, u.name, {s.name});
-                else if (s.uses == 0) d.add(101, s.firstFile, s.firstSetLine, u.name, {s.name});
-                else if (s.sets == 0 && !s.inData) d.add(100, s.firstFile, s.firstUseLine, u.name, {s.name});
+                if (s.uses == 0 && s.sets == 0) d.add(msg::kNeverUsed, file, line, u.name, {name});
+                else if (s.uses == 0) d.add(msg::kUnused, s.firstFile, s.firstSetLine, u.name, {name});
+                else if (s.sets == 0 && !s.inData && !derived(s) && !s.isPointer && !sharedStorage.count(s.name))
+                    d.add(msg::kUnset, s.firstFile, s.firstUseLine, u.name, {name});
             } else if (s.isDummy && !s.isProcedure && s.uses == 0 && s.sets == 0) {
-                d.add(103, file, line, u.name, {s.name});
+                d.add(msg::kDummyUnused, file, line, u.name, {name});
             } else if (s.isParam && s.uses == 0) {
-                d.add(207, file, line, u.name, {s.name});
+                d.add(msg::kParamUnused, file, line, u.name, {name});
             } else if (s.inCommon && s.uses == 0 && s.sets == 0) {
-                d.add(176, file, line, u.name, {s.name});
+                d.add(msg::kCommonUnused, file, line, u.name, {name});
             }
         }
-        if (s.isResult && u.kind == UnitKind::Function && s.sets == 0) d.add(112, file, line, u.name, {s.name});
-        if (opt.dataFlow && isLocalVariable(s) && s.sets > 0 && s.uses > 0 && !s.inData && !s.isSave &&
-            s.firstUseLine < s.firstSetLine)
-            d.add(113, s.firstFile, s.firstUseLine, u.name, {s.name});
+        if (s.isResult && u.kind == UnitKind::Function && s.sets == 0 && s.name == u.resultName)
+            d.add(msg::kNoValue, file, line, u.name, {name});
+        if (opt.dataFlow && !unknown && isLocalVariable(s) && s.sets > 0 && s.uses > 0 && !s.inData && !s.isSave &&
+            !derived(s) && !sharedStorage.count(s.name) && s.firstUseLine < s.firstSetLine)
+            d.add(msg::kUsedBeforeSet, s.firstFile, s.firstUseLine, u.name, {name});
     }
-    for (const auto& kv : u.labelsDefined)
-        if (!u.labelsUsed.count(kv.first)) d.add(104, kv.second.first, kv.second.second, u.name, {kv.first});
-    for (const auto& kv : u.labelsUsed)
-        if (!u.labelsDefined.count(kv.first) && !kv.second.empty())
-            d.add(7, kv.second.front().first, kv.second.front().second, u.name, {kv.first});
+    std::unordered_set<int> used, defined;
+    for (const auto& l : u.labelsUsed) used.insert(l.label);
+    for (const auto& l : u.labelsDefined) {
+        defined.insert(l.label);
+        if (!used.count(l.label)) d.add(msg::kLabelUnused, l.file, l.line, u.name, {std::to_string(l.label)});
+    }
+    std::unordered_set<int> reported;
+    for (const auto& l : u.labelsUsed)
+        if (!defined.count(l.label) && reported.insert(l.label).second)
+            d.add(msg::kLabelUndefined, l.file, l.line, u.name, {std::to_string(l.label)});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "preprocessor.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <set>
 
@@ -164,6 +165,7 @@ private:
             }
             auto it = macros_.find(id);
             if (it == macros_.end()) return 0;
+            if (!it->second.empty() && it->second[0] == Preprocessor::kFunctionMacro) return 0;
             if (depth_ + d > kMaxDepth) return fail("macro nested too deeply"), 0;
             ExprEval sub(it->second, macros_, depth_ + d + 1);
             long long v = 0;
@@ -185,6 +187,77 @@ bool Preprocessor::evaluate(const std::string& expr, long long& value, std::stri
     }
     ExprEval e(expr, macros_, 0);
     return e.run(value, why);
+}
+
+// The call of a function-like macro at text[pos] (after its name): the
+// arguments in parentheses replace the parameters of the body; "##" and
+// an empty comment paste the pieces on both sides together.
+bool Preprocessor::expandCall(const std::string& def, const std::string& text, size_t& pos, std::string& out) const {
+    size_t sep = def.find(kFunctionMacro, 1);
+    std::vector<std::string> params;
+    {
+        std::string p;
+        for (char c : def.substr(1, sep - 1)) {
+            if (c == ',') {
+                params.push_back(trim(p));
+                p.clear();
+            } else {
+                p += c;
+            }
+        }
+        if (!trim(p).empty() || !params.empty()) params.push_back(trim(p));
+    }
+    const std::string body = def.substr(sep + 1);
+    size_t k = pos;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    if (k >= text.size() || text[k] != '(') return false;
+    std::vector<std::string> args;
+    std::string a;
+    int depth = 0;
+    char quote = 0;
+    for (++k; k < text.size(); ++k) {
+        char c = text[k];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth-- == 0) break;
+        } else if (c == ',' && depth == 0) {
+            args.push_back(trim(a));
+            a.clear();
+            continue;
+        }
+        a += c;
+    }
+    if (k >= text.size()) return false;
+    if (!trim(a).empty() || !args.empty()) args.push_back(trim(a));
+    if (args.size() != params.size()) return false;
+    out.clear();
+    for (size_t i = 0; i < body.size();) {
+        if (identStart(body[i]) && (i == 0 || !identChar(body[i - 1]))) {
+            size_t b = i;
+            while (i < body.size() && identChar(body[i])) ++i;
+            std::string id = body.substr(b, i - b);
+            auto p = std::find(params.begin(), params.end(), id);
+            out += p == params.end() ? id : args[static_cast<size_t>(p - params.begin())];
+            continue;
+        }
+        out += body[i++];
+    }
+    for (const char* paste : {"/**/", "##"}) {
+        size_t at;
+        while ((at = out.find(paste)) != std::string::npos) {
+            size_t b = at, e = at + std::strlen(paste);
+            while (b > 0 && out[b - 1] == ' ') --b;
+            while (e < out.size() && out[e] == ' ') ++e;
+            out.erase(b, e - b);
+        }
+    }
+    pos = k + 1;
+    return true;
 }
 
 std::string Preprocessor::expand(const std::string& text, int file, int line) {
@@ -222,7 +295,18 @@ std::string Preprocessor::expand(const std::string& text, int file, int line) {
                 while (i < cur.size() && identChar(cur[i])) ++i;
                 std::string id = cur.substr(b, i - b);
                 auto it = macros_.find(id);
-                if (it != macros_.end() && !used.count(id)) {
+                if (it != macros_.end() && !used.count(id) && !it->second.empty() && it->second[0] == kFunctionMacro) {
+                    size_t after = i;
+                    std::string replaced;
+                    if (expandCall(it->second, cur, after, replaced)) {
+                        out += replaced;
+                        i = after;
+                        expandedNow.insert(id);
+                        changed = true;
+                    } else {
+                        out += id;  // the name without arguments stays
+                    }
+                } else if (it != macros_.end() && !used.count(id)) {
                     out += it->second;
                     expandedNow.insert(id);
                     changed = true;
@@ -235,12 +319,12 @@ std::string Preprocessor::expand(const std::string& text, int file, int line) {
             ++i;
         }
         if (out.size() > kMaxExpansion) {
-            diags_.add(9, file, line, "", {"macro expansion too long; line left unexpanded"});
+            diags_.add(msg::kPreprocessor, file, line, 0, {"macro expansion too long; line left unexpanded"});
             return text;
         }
         if (out.size() > text.size() && out.size() - text.size() > growthLeft_) {
             if (!budgetReported_)
-                diags_.add(9, file, line, "", {"macro expansion grows the file too much; further lines left unexpanded"});
+                diags_.add(msg::kPreprocessor, file, line, 0, {"macro expansion grows the file too much; further lines left unexpanded"});
             budgetReported_ = true;
             return text;
         }
@@ -286,7 +370,7 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                 long long v = 0;
                 std::string why;
                 if (!evaluate(e, v, why)) {
-                    diags_.add(9, file, lineNo, "", {"#" + dir + ": " + why});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#" + dir + ": " + why});
                     return false;
                 }
                 return v != 0;
@@ -303,14 +387,14 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                     if (dir == "if") v = evalCond(rest);
                     else {
                         std::string name = firstWord(rest);
-                        if (name.empty()) diags_.add(9, file, lineNo, "", {"#" + dir + " needs a name"});
+                        if (name.empty()) diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#" + dir + " needs a name"});
                         v = isDefined(name) == (dir == "ifdef");
                     }
                 }
                 stack.push_back({parent, v, parent && v, false, lineNo});
             } else if (dir == "elif") {
                 if (stack.empty() || stack.back().sawElse) {
-                    diags_.add(9, file, lineNo, "", {"#elif without #if"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#elif without #if"});
                 } else {
                     Cond& c = stack.back();
                     if (c.parentActive && !c.taken) {
@@ -322,7 +406,7 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                 }
             } else if (dir == "else") {
                 if (stack.empty() || stack.back().sawElse) {
-                    diags_.add(9, file, lineNo, "", {"#else without #if"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#else without #if"});
                 } else {
                     Cond& c = stack.back();
                     c.sawElse = true;
@@ -330,16 +414,23 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                     c.taken = true;
                 }
             } else if (dir == "endif") {
-                if (stack.empty()) diags_.add(9, file, lineNo, "", {"#endif without #if"});
+                if (stack.empty()) diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#endif without #if"});
                 else stack.pop_back();
             } else if (!active()) {
                 // directives inside a skipped branch are not looked at
             } else if (dir == "define") {
                 std::string name = firstWord(rest);
                 if (name.empty() || !identStart(name[0])) {
-                    diags_.add(9, file, lineNo, "", {"#define needs a name"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#define needs a name"});
                 } else if (name.size() < rest.size() && rest[name.size()] == '(') {
-                    diags_.add(9, file, lineNo, "", {"function-like macro " + name + " is not supported"});
+                    // a function-like macro: its parameters, then its body
+                    size_t close = rest.find(')', name.size());
+                    if (close == std::string::npos) {
+                        diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#define " + name + ": missing ')'"});
+                    } else {
+                        std::string params = rest.substr(name.size() + 1, close - name.size() - 1);
+                        define(name, std::string(1, kFunctionMacro) + params + kFunctionMacro + trim(rest.substr(close + 1)));
+                    }
                 } else {
                     define(name, trim(rest.substr(name.size())));
                 }
@@ -353,7 +444,7 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
                     if (e != std::string::npos) name = rest.substr(1, e - 1);
                 }
                 if (name.empty()) {
-                    diags_.add(9, file, lineNo, "", {"#include needs a file name"});
+                    diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#include needs a file name"});
                 } else {
                     out.push_back(sl);
                     include_(name, file, lineNo, out);
@@ -362,11 +453,11 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
             } else if (dir.empty() && rest.empty()) {
                 // a lone "#" is a null directive
             } else if (dir == "error") {
-                diags_.add(9, file, lineNo, "", {"#error " + rest});
+                diags_.add(msg::kPreprocessor, file, lineNo, 0, {"#error " + rest});
             } else if (dir == "pragma" || dir == "line" || dir == "warning" || dir == "ident") {
                 // accepted and ignored
             } else {
-                diags_.add(9, file, lineNo, "", {"unknown directive #" + dir});
+                diags_.add(msg::kPreprocessor, file, lineNo, 0, {"unknown directive #" + dir});
             }
             out.push_back(sl);
             continue;
@@ -381,7 +472,7 @@ void Preprocessor::process(const std::vector<std::string>& raw, int file, bool f
         sl.text = comment ? text : expand(text, file, lineNo);
         out.push_back(std::move(sl));
     }
-    for (const Cond& c : stack) diags_.add(9, file, c.line, "", {"#if without #endif"});
+    for (const Cond& c : stack) diags_.add(msg::kPreprocessor, file, c.line, 0, {"#if without #endif"});
 }
 
 }  // namespace quarl

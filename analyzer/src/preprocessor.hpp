@@ -32,10 +32,14 @@ public:
     // Macro expansion of one line of Fortran text (outside character constants).
     std::string expand(const std::string& text, int file, int line);
 
+    // Marks the value of a function-like macro: marker, parameters, marker, body.
+    static constexpr char kFunctionMacro = '\x01';
+
     // Value of a #if expression; false with a reason on malformed input.
     bool evaluate(const std::string& expr, long long& value, std::string& why) const;
 
 private:
+    bool expandCall(const std::string& def, const std::string& text, size_t& pos, std::string& out) const;
     Diagnostics& diags_;
     IncludeFn include_;
     std::map<std::string, std::string> macros_;

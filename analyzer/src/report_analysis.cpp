@@ -18,7 +18,7 @@ std::string messageLine(const RunContext& ctx, const Diagnostic& d) {
         o << ": ";
     }
     o << severityName(d.severity) << " " << d.number << ": " << d.text;
-    if (!d.unit.empty()) o << " [in " << d.unit << "]";
+    if (d.unit) o << " [in " << view(d.unit) << "]";
     return o.str();
 }
 

@@ -41,20 +41,21 @@ private:
         std::vector<Child> out;
         if (!u) return out;
         const TreeOptions& t = ctx_.opt.tree;
-        std::set<std::string> seen;
+        std::set<Name> seen;
         for (const auto& c : u->calls) {
             const Symbol* s = u->find(c.callee);
             if (s && (s->isDummy || s->isStmtFunc)) continue;
             const Unit* target = c.intrinsic ? nullptr : ctx_.index.resolve(*u, c.callee);
+            if (c.typeBound && !target) continue;  // bound by the object's type
             bool library = false;
-            if (!c.intrinsic && ctx_.library.find(c.callee) && (!target || ctx_.opt.useLbtFirst)) {
+            if (!c.intrinsic && ctx_.library.find(str(c.callee)) && (!target || ctx_.opt.useLbtFirst)) {
                 library = true;
                 target = nullptr;
             }
             if ((c.intrinsic || library) && t.noLibrary) continue;
             if (!c.intrinsic && !library && !target && t.noUndefined) continue;
             if (t.condensed && !seen.insert(c.callee).second) continue;
-            out.push_back({c.callee, target, c.intrinsic, library});
+            out.push_back({str(c.callee), target, c.intrinsic, library});
         }
         if (t.alphabetic)
             std::stable_sort(out.begin(), out.end(), [](const Child& a, const Child& b) { return a.name < b.name; });
@@ -105,14 +106,14 @@ void callTreeReport(const RunContext& ctx, std::ostream& o) {
     std::vector<std::pair<const Unit*, std::string>> roots;
     if (!ctx.opt.tree.heads.empty()) {
         for (const auto& h : ctx.opt.tree.heads) {
-            const Unit* u = ctx.index.global(h);
+            const Unit* u = ctx.index.global(names().find(h));
             if (!u)
                 for (const auto& up : ctx.prog.units)
-                    if (up->name == h) u = up.get();
+                    if (up->name == names().find(h)) u = up.get();
             roots.push_back({u, h});
         }
     } else {
-        for (const Unit* u : ctx.index.mainPrograms()) roots.push_back({u, u->name});
+        for (const Unit* u : ctx.index.mainPrograms()) roots.push_back({u, str(u->name)});
     }
     if (roots.empty()) o << "No program units to show.\n";
     bool firstRoot = true;

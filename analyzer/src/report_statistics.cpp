@@ -50,7 +50,7 @@ void statisticsReport(const RunContext& ctx, std::ostream& o) {
     row(tot, "Total (" + std::to_string(ctx.files.size()) + " files)");
 
     int kinds[5] = {0, 0, 0, 0, 0};
-    std::set<std::string> callees;
+    std::set<Name> callees;
     long intrinsicCalls = 0;
     for (const auto& u : ctx.prog.units) {
         ++kinds[static_cast<int>(u->kind)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "cmdfile.hpp"
@@ -23,19 +24,27 @@ std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
-bool blankLine(const std::string& s) {
-    return s.find_first_not_of(" \t\r\f\v") == std::string::npos;
+bool blankLine(std::string_view s) {
+    return s.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
-std::string trim(const std::string& s) {
+std::string_view trimView(std::string_view s) {
     size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
+    if (b == std::string_view::npos) return {};
     size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
+}
+std::string trim(std::string_view s) { return std::string(trimView(s)); }
+bool startsUpper(std::string_view s, const char* word) {
+    size_t n = std::strlen(word);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) != word[i]) return false;
+    return true;
 }
 
 // Removes a trailing "!" comment, honouring character constants; the quote
 // state carries over continuation lines.
-std::string stripComment(std::string s, char& quote) {
+std::string_view stripComment(std::string_view s, char& quote) {
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (quote) {
@@ -43,33 +52,32 @@ std::string stripComment(std::string s, char& quote) {
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == '!') {
-            s.resize(i);
-            return s;
+            return s.substr(0, i);
         }
     }
     return s;
 }
 
 // The quoted file name of an INCLUDE line, or "" when the line is no INCLUDE.
-std::string includeName(const std::string& code) {
-    std::string t = trim(code);
-    if (t.size() < 9 || upper(t.substr(0, 7)) != "INCLUDE") return "";
+std::string includeName(std::string_view code) {
+    std::string_view t = trimView(code);
+    if (t.size() < 9 || !startsUpper(t, "INCLUDE")) return "";
     size_t p = 7;
     while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
     if (p >= t.size() || (t[p] != '\'' && t[p] != '"')) return "";
     char q = t[p];
     size_t e = t.find(q, p + 1);
     if (e == std::string::npos || e == p + 1) return "";
-    std::string rest = trim(t.substr(e + 1));
+    std::string_view rest = trimView(t.substr(e + 1));
     if (!rest.empty() && rest[0] != '!') return "";
-    return t.substr(p + 1, e - p - 1);
+    return std::string(t.substr(p + 1, e - p - 1));
 }
 
-bool directiveSentinel(const std::string& text, const char* word) {
+bool directiveSentinel(std::string_view text, const char* word) {
     if (text.size() < 5) return false;
     char c = text[0];
     if (c != 'C' && c != 'c' && c != '*' && c != '!') return false;
-    return upper(text.substr(1, 4)) == word;
+    return startsUpper(text.substr(1), word);
 }
 
 }  // namespace
@@ -91,7 +99,7 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-bool SourceReader::detectFree(const std::string& path, const std::vector<std::string>& lines, SourceForm forced,
+bool SourceReader::detectFree(const std::string& path, const std::vector<std::string_view>& lines, SourceForm forced,
                               bool parentFree, bool isInclude) {
     if (forced == SourceForm::Free) return true;
     if (forced == SourceForm::Fixed) return false;
@@ -106,12 +114,18 @@ bool SourceReader::detectFree(const std::string& path, const std::vector<std::st
         char c = l[0];
         if (c == 'C' || c == 'c' || c == '*' || c == '!' || c == '#' || c == 'D' || c == 'd') continue;
         size_t nb = l.find_first_not_of(' ');
-        if (nb != std::string::npos && nb < 5 && l[nb] != '\t' && !std::isdigit(static_cast<unsigned char>(l[nb])))
+        if (nb != std::string_view::npos && nb < 5 && l[nb] != '\t' && !std::isdigit(static_cast<unsigned char>(l[nb])))
             return true;
         size_t last = l.find_last_not_of(" \t\r");
-        if (last != std::string::npos && l[last] == '&' && l.find('!') == std::string::npos) return true;
+        if (last != std::string_view::npos && l[last] == '&' && l.find('!') == std::string_view::npos) return true;
     }
     return false;
+}
+
+bool SourceReader::detectFree(const std::string& path, const std::vector<std::string>& lines, SourceForm forced,
+                              bool parentFree, bool isInclude) {
+    std::vector<std::string_view> v(lines.begin(), lines.end());
+    return detectFree(path, v, forced, parentFree, isInclude);
 }
 
 int SourceReader::fileIndex(const std::string& path, bool isInclude) {
@@ -163,30 +177,47 @@ std::string SourceReader::resolveInclude(const std::string& given, int fromFile)
 void SourceReader::includeInto(const std::string& name, int fromFile, int line, const LineSink& sink) {
     std::string path = resolveInclude(name, fromFile);
     if (path.empty()) {
-        diags_.add(2, fromFile, line, "", {name});
+        diags_.add(msg::kNoInclude, fromFile, line, 0, {name});
+        // the unit may use names the missing file declares
+        SourceLine marker;
+        marker.file = fromFile;
+        marker.line = line;
+        marker.missingInclude = true;
+        sink(std::move(marker));
         return;
     }
     int idx = fileIndex(path, true);
     if (std::find(stack_.begin(), stack_.end(), idx) != stack_.end() ||
         static_cast<int>(stack_.size()) >= kMaxIncludeDepth) {
-        diags_.add(11, fromFile, line, "", {name});
+        diags_.add(msg::kIncludeLoop, fromFile, line, 0, {name});
         return;
     }
     auto& inc = files_[fromFile].includes;
     if (std::find(inc.begin(), inc.end(), idx) == inc.end()) inc.push_back(idx);
-    expandFile(idx, files_[fromFile].free, sink);
+    expandFile(idx, files_[fromFile].free, sink, fromFile, line);
 }
 
-void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink) {
+void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink, int fromFile, int fromLine) {
     std::string text, why;
     if (!readRegularFile(files_[file].path, text, why)) {
-        if (!files_[file].isInclude) diags_.add(1, file, 0, "", {files_[file].path + " (" + why + ")"});
-        else diags_.add(2, file, 0, "", {files_[file].path + " (" + why + ")"});
+        if (!files_[file].isInclude) diags_.add(msg::kCannotRead, file, 0, 0, {files_[file].path + " (" + why + ")"});
+        else diags_.add(msg::kNoInclude, fromFile, fromLine, 0, {files_[file].path + " (" + why + ")"});  // at the INCLUDE
         return;
     }
     files_[file].readOk = true;
-    std::vector<std::string> raw = splitLines(text);
-    std::string().swap(text);  // release the file's text now
+    // the lines as views into the text, which stays until the file is done
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    std::vector<std::string_view> raw;
+    raw.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    for (size_t b = 0; b < text.size();) {
+        size_t e = text.find('\n', b);
+        size_t end = e == std::string::npos ? text.size() : e;
+        size_t len = end - b;
+        if (len > 0 && text[end - 1] == '\r') --len;
+        raw.emplace_back(text.data() + b, len);
+        if (e == std::string::npos) break;
+        b = e + 1;
+    }
     bool free = detectFree(files_[file].path, raw, opt_.form, parentFree, files_[file].isInclude);
     files_[file].free = free;
     const bool repeat = files_[file].expansions++ > 0;
@@ -196,14 +227,14 @@ void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink) {
     // Fortran INCLUDE lines are replaced by the included file's lines.
     auto handle = [&](SourceLine&& sl) {
         if (!sl.inactive && sl.file == file) {
-            const std::string& t = sl.text;
+            const std::string_view t = sl.view();
             size_t from = 0;
             if (!sl.free) {
                 bool comment = !t.empty() && (t[0] == 'C' || t[0] == 'c' || t[0] == '*' || t[0] == '!');
-                from = comment || t.size() <= 6 || t.find_first_not_of(' ') < 6 ? std::string::npos : 6;
+                from = comment || t.size() <= 6 || t.find_first_not_of(' ') < 6 ? std::string_view::npos : 6;
             }
-            size_t nb = from == std::string::npos ? from : t.find_first_not_of(" \t", from);
-            if (nb != std::string::npos && (t[nb] == 'I' || t[nb] == 'i')) {
+            size_t nb = from == std::string_view::npos ? from : t.find_first_not_of(" \t", from);
+            if (nb != std::string_view::npos && (t[nb] == 'I' || t[nb] == 'i')) {
                 std::string name = includeName(t.substr(nb));
                 if (!name.empty()) {
                     int lineNo = sl.line;
@@ -228,8 +259,10 @@ void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink) {
             for (const auto& d : opt_.defines) pp_->define(d.first, d.second);
             for (const auto& u : opt_.undefines) pp_->undefine(u);
         }
-        pp_->process(raw, file, free, lines);
-        std::vector<std::string>().swap(raw);
+        {
+            std::vector<std::string> owned(raw.begin(), raw.end());
+            pp_->process(owned, file, free, lines);
+        }
         for (auto& l : lines) {
             if (l.file == file) l.repeat = repeat;
             handle(std::move(l));
@@ -238,7 +271,8 @@ void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink) {
         // each line goes on as soon as it is made
         for (size_t i = 0; i < raw.size(); ++i) {
             SourceLine sl;
-            sl.text = std::move(raw[i]);
+            sl.ptr = raw[i].data();
+            sl.len = raw[i].size();
             sl.file = file;
             sl.line = static_cast<int>(i) + 1;
             sl.free = free;
@@ -246,6 +280,7 @@ void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink) {
             handle(std::move(sl));
         }
     }
+    if (flushLines_) flushLines_();  // before the text the lines point into goes
     stack_.pop_back();
 }
 
@@ -265,6 +300,10 @@ bool SourceReader::load(const std::string& path, const StatementSink& sink) {
     std::vector<SourceLine> batch;
     batch.reserve(kBatch);
     Assembly st;
+    flushLines_ = [&]() {
+        assemble(batch, st, sink, false);
+        batch.clear();
+    };
     expandFile(idx, false, [&](SourceLine&& l) {
         batch.push_back(std::move(l));
         if (batch.size() >= kBatch) {
@@ -272,6 +311,7 @@ bool SourceReader::load(const std::string& path, const StatementSink& sink) {
             batch.clear();
         }
     });
+    flushLines_ = nullptr;
     assemble(batch, st, sink, true);
     files_[idx].seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return files_[idx].readOk;
@@ -298,16 +338,18 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
         else if (kind == 1) ++f.comments;
         else ++f.code;
     };
-    auto emit = [&](std::string text, bool first) {
-        std::string t = trim(text);
+    auto emit = [&](std::string_view text, bool first) {
+        std::string_view t = trimView(text);
         if (t.empty() && !(first && !cur.label.empty())) return false;
-        Statement s;
+        // one statement object serves all: its text keeps its room
+        Statement& s = emitted_;
         s.file = cur.file;
         s.line = cur.line;
         s.lastLine = cur.lastLine;
         s.directive = cur.directive;
         if (first) s.label = cur.label;
-        s.text = std::move(t);
+        else s.label.clear();
+        s.text.assign(t.data(), t.size());
         s.repeat = cur.repeat;
         if (!s.repeat) ++files_[s.file].statements;
         sink(std::move(s));
@@ -316,91 +358,112 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
     auto flush = [&]() {
         if (!open) return;
         open = false;
-        if (quote) diags_.add(6, cur.file, cur.line, "", {});
+        if (quote) diags_.add(msg::kUnterminated, cur.file, cur.line, 0, {});
         quote = 0;
         if (cur.text.find(';') == std::string::npos) {
-            emit(std::move(cur.text), true);
+            emit(cur.text, true);
             return;
         }
         // ";" separates statements outside character constants.
-        std::string piece;
+        const std::string& all = cur.text;
+        size_t from = 0;
         char q = 0;
         bool first = true;
-        for (char c : cur.text) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            char c = all[i];
             if (q) {
                 if (c == q) q = 0;
             } else if (c == '\'' || c == '"') {
                 q = c;
             } else if (c == ';') {
-                if (emit(std::move(piece), first)) first = false;
-                piece.clear();
-                continue;
+                if (emit(std::string_view(all).substr(from, i - from), first)) first = false;
+                from = i + 1;
             }
-            piece += c;
         }
-        emit(std::move(piece), first);
+        emit(std::string_view(all).substr(from), first);
     };
-    auto start = [&](const SourceLine& sl, std::string label, std::string body, bool directive) {
+    auto start = [&](const SourceLine& sl, std::string_view label, std::string_view body, bool directive) {
         flush();
         cur.file = sl.file;
         cur.line = sl.line;
         cur.lastLine = sl.line;
         cur.label = trim(label);
-        cur.text = std::move(body);
+        cur.text.assign(body.data(), body.size());
         cur.directive = directive;
         cur.repeat = sl.repeat;
         open = true;
     };
+    // code text with tabs made blanks
+    auto append = [&](std::string_view code) {
+        size_t at = cur.text.size();
+        cur.text.append(code.data(), code.size());
+        for (size_t k = at; k < cur.text.size(); ++k)
+            if (cur.text[k] == '\t') cur.text[k] = ' ';
+    };
 
     for (const SourceLine& sl : lines) {
+        if (sl.missingInclude) {
+            flush();
+            Statement& s = emitted_;
+            s.file = sl.file;
+            s.line = s.lastLine = sl.line;
+            s.label.clear();
+            s.text.clear();
+            s.directive = false;
+            s.repeat = sl.repeat;
+            s.incomplete = true;
+            sink(std::move(s));
+            s.incomplete = false;
+            continue;
+        }
         if (sl.inactive) {
             count(sl, 1);
             continue;
         }
-        const std::string& t = sl.text;
+        const std::string_view t = sl.view();
         if (blankLine(t)) {
             count(sl, 0);
             continue;
         }
         const int limit = sl.free ? 132 : (opt_.cols132 ? 132 : 72);
-        if (t.find('\t') != std::string::npos) diags_.add(76, sl.file, sl.line, "", {});
+        if (t.find('\t') != std::string_view::npos) diags_.add(msg::kTab, sl.file, sl.line, 0, {});
 
         if (sl.free) {
-            std::string tt = trim(t);
-            if (opt_.hpf && upper(tt.substr(0, 5)) == "!HPF$") {
+            std::string_view tt = trimView(t);
+            if (opt_.hpf && startsUpper(tt, "!HPF$")) {
                 count(sl, 2);
                 start(sl, "", tt.substr(5), true);
                 flush();
                 continue;
             }
-            if (upper(tt.substr(0, 5)) == "!$OMP" && !opt_.openmpFile.empty() && !warnedOpenmp_) {
+            if (startsUpper(tt, "!$OMP") && !opt_.openmpFile.empty() && !warnedOpenmp_) {
                 warnedOpenmp_ = true;
-                diags_.add(118, sl.file, sl.line, "", {});
+                diags_.add(msg::kOpenmp, sl.file, sl.line, 0, {});
             }
             if (static_cast<int>(t.size()) > limit && !blankLine(t.substr(static_cast<size_t>(limit))))
-                diags_.add(106, sl.file, sl.line, "", {std::to_string(limit)});
+                diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)});
             char q = freeCont ? quote : 0;
-            std::string code = stripComment(t, q);
-            std::string ct = trim(code);
+            std::string_view ct = trimView(stripComment(t, q));
             if (ct.empty()) {
                 count(sl, 1);
                 continue;
             }
             count(sl, 2);
-            for (auto& c : ct)
-                if (c == '\t') c = ' ';
-            bool contNext = !ct.empty() && ct.back() == '&';
-            if (contNext) ct.pop_back();
+            bool contNext = ct.back() == '&';
+            if (contNext) ct.remove_suffix(1);
             if (freeCont && open) {
-                if (!ct.empty() && ct[0] == '&') ct.erase(0, 1);
-                cur.text += ct;
+                std::string_view piece = ct;
+                size_t lead = piece.find_first_not_of(" \t");
+                if (lead != std::string_view::npos && piece[lead] == '&') piece = piece.substr(lead + 1);
+                append(piece);
                 cur.lastLine = sl.line;
                 quote = q;
             } else {
                 size_t p = 0;
                 while (p < ct.size() && std::isdigit(static_cast<unsigned char>(ct[p]))) ++p;
-                std::string label = p > 0 && p <= 5 && (p == ct.size() || ct[p] == ' ') ? ct.substr(0, p) : "";
-                start(sl, label, label.empty() ? ct : ct.substr(p), false);
+                std::string_view label = p > 0 && p <= 5 && (p == ct.size() || ct[p] == ' ') ? ct.substr(0, p) : std::string_view();
+                start(sl, label, std::string_view(), false);
+                append(label.empty() ? ct : ct.substr(p));
                 quote = q;
             }
             freeCont = contNext;
@@ -422,34 +485,35 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
         }
         if (directiveSentinel(t, "$OMP") && !opt_.openmpFile.empty() && !warnedOpenmp_) {
             warnedOpenmp_ = true;
-            diags_.add(118, sl.file, sl.line, "", {});
+            diags_.add(msg::kOpenmp, sl.file, sl.line, 0, {});
         }
         if (c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!') {
             count(sl, 1);
             continue;
         }
         if (c0 == '#') {
-            diags_.add(114, sl.file, sl.line, "", {trim(t)});
+            diags_.add(msg::kDirectiveIgnored, sl.file, sl.line, 0, {trim(t)});
             count(sl, 1);
             continue;
         }
         const bool debugCode = c0 == 'D' || c0 == 'd';
         if (debugCode && !opt_.debugLines) {
-            diags_.add(201, sl.file, sl.line, "", {});
+            diags_.add(msg::kDebugLine, sl.file, sl.line, 0, {});
             count(sl, 1);
             continue;
         }
-        const std::string& line = t;  // column 1 of a debug line counts as blank below
+        const std::string_view line = t;  // column 1 of a debug line counts as blank below
         size_t nb = line.find_first_not_of(' ', debugCode ? 1 : 0);
-        if (nb != std::string::npos && line[nb] == '!' && nb != 5) {
+        if (nb != std::string_view::npos && line[nb] == '!' && nb != 5) {
             count(sl, 1);
             continue;
         }
-        std::string label, body;
+        std::string label;
+        std::string_view body;
         bool cont = false;
         size_t tab = line.find('\t');
-        if (tab != std::string::npos && tab < 6) {
-            label = line.substr(0, tab);
+        if (tab != std::string_view::npos && tab < 6) {
+            label.assign(line.data(), tab);
             size_t b = tab + 1;
             if (b < line.size() && line[b] >= '1' && line[b] <= '9') {
                 cont = true;
@@ -457,35 +521,34 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
             }
             body = line.substr(std::min(b, line.size()));
         } else {
-            label = line.substr(0, std::min<size_t>(5, line.size()));
+            label.assign(line.data(), std::min<size_t>(5, line.size()));
             char c6 = line.size() > 5 ? line[5] : ' ';
             cont = c6 != ' ' && c6 != '0';
             // columns 7 up to the limit are code
             size_t bodyLimit = static_cast<size_t>(limit - 6);
-            if (line.size() > 6) body.assign(line, 6, bodyLimit);
+            if (line.size() > 6) body = line.substr(6, bodyLimit);
         }
         if (debugCode && !label.empty()) label[0] = ' ';
         if (static_cast<int>(line.size()) > limit &&
-            line.find_first_not_of(" \t\r\f\v", static_cast<size_t>(limit)) != std::string::npos) {
-            diags_.add(106, sl.file, sl.line, "", {std::to_string(limit)});
+            line.find_first_not_of(" \t\r\f\v", static_cast<size_t>(limit)) != std::string_view::npos) {
+            diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)});
         }
-        for (auto& c : body)
-            if (c == '\t') c = ' ';
         char q = cont && open ? quote : 0;
-        std::string code = stripComment(std::move(body), q);
+        std::string_view code = stripComment(body, q);
         if (cont && open) {
             count(sl, 2);
-            cur.text += code;
+            append(code);
             cur.lastLine = sl.line;
             quote = q;
             continue;
         }
-        if (blankLine(code) && trim(label).empty()) {
+        if (blankLine(code) && trimView(label).empty()) {
             count(sl, 1);
             continue;
         }
         count(sl, 2);
-        start(sl, std::move(label), std::move(code), false);
+        start(sl, label, std::string_view(), false);
+        append(code);
         quote = q;
     }
     if (last) flush();

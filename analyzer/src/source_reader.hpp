@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagnostics.hpp"
@@ -22,7 +23,7 @@ struct SourceFile {
     bool readOk = false;
     int lines = 0, code = 0, comments = 0, blank = 0, statements = 0;
     std::vector<int> includes;  // files included directly, each once, in order
-    std::vector<char> lineSeen; // a line is counted once even when included twice
+    std::vector<bool> lineSeen; // a line is counted once even when included twice
     int expansions = 0;
     double seconds = 0;
 };
@@ -35,6 +36,7 @@ struct Statement {
     std::string text;
     bool directive = false;  // an HPF directive line
     bool repeat = false;     // from a repeated inclusion (not counted in the statistics)
+    bool incomplete = false; // no statement: an included file is missing here
 };
 
 using StatementSink = std::function<void(Statement&&)>;
@@ -56,6 +58,8 @@ public:
     // Form of a file by switch, extension and content.
     static bool detectFree(const std::string& path, const std::vector<std::string>& lines, SourceForm forced,
                            bool parentFree, bool isInclude);
+    static bool detectFree(const std::string& path, const std::vector<std::string_view>& lines, SourceForm forced,
+                           bool parentFree, bool isInclude);
 
 private:
     const Options& opt_;
@@ -65,6 +69,10 @@ private:
     std::vector<int> stack_;
     bool warnedOpenmp_ = false;
     std::unique_ptr<Preprocessor> pp_;  // one per top-level file, shared with its includes
+    // Hands on the lines gathered so far: lines point into their file's text,
+    // which is released when the file is done.
+    std::function<void()> flushLines_;
+    Statement emitted_;  // the statement handed on last
 
     struct Assembly {
         Statement cur;
@@ -75,7 +83,8 @@ private:
     using LineSink = std::function<void(SourceLine&&)>;
 
     int fileIndex(const std::string& path, bool isInclude);
-    void expandFile(int file, bool parentFree, const LineSink& sink);
+    // fromFile and fromLine: where an included file is included
+    void expandFile(int file, bool parentFree, const LineSink& sink, int fromFile = -1, int fromLine = 0);
     void includeInto(const std::string& name, int fromFile, int line, const LineSink& sink);
     std::string resolveInclude(const std::string& name, int fromFile) const;
     void assemble(const std::vector<SourceLine>& lines, Assembly& st, const StatementSink& sink, bool last);

@@ -62,15 +62,19 @@ TEST_P(Fixture, ReportsExactlyTheMarkedMessages) {
     args.push_back("-S" + dir + "/r");
     args.push_back(file);
     std::string out;
-    ASSERT_EQ(qt::runQuarl(args, FIXTURE_DIR, out), 0) << out;
+    int status = qt::runQuarl(args, FIXTURE_DIR, out);
     std::string lnt = qt::readFile(dir + "/r.lnt");
     ASSERT_FALSE(lnt.empty()) << out;
+    // the exit status tells whether errors were reported, as lint tools do
+    EXPECT_EQ(status, qt::reportedErrors(lnt) > 0 ? 1 : 0) << out;
     auto got = qt::reportedMessages(lnt, file);
     EXPECT_EQ(describe(got), describe(e.messages)) << lnt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fortran, Fixture,
-                         ::testing::Values("usage.f", "labels.f", "global.f", "modern.f90", "optional.f90", "prep.F", "glued.f", "generic.f90", "constructs.f90", "idioms.f"),
+                         ::testing::Values("usage.f", "labels.f", "global.f", "modern.f90", "optional.f90", "prep.F", "glued.f", "generic.f90", "constructs.f90", "idioms.f", "kinds.f90",
+                                           "f2003.f90", "vintage.f", "argcheck.f", "crossunit.f90",
+                                           "library.f"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              std::string n = i.param;
                              for (auto& c : n)
@@ -87,14 +91,14 @@ TEST(Includes, PathsAndLogicalsAreStrippedOnlyWhenAsked) {
     ASSERT_EQ(qt::runQuarl({"-u", "-Mignore_paths", "-Mignore_logicals", "-Iinc/sub", "-s", "-Mdepend",
                             "-S" + dir + "/a", file},
                            FIXTURE_DIR, out),
-              0);
+              0);  // no errors
     EXPECT_TRUE(qt::reportedMessages(qt::readFile(dir + "/a.lnt"), file).empty()) << qt::readFile(dir + "/a.lnt");
     std::string stt = qt::readFile(dir + "/a.stt");
     EXPECT_NE(stt.find("Include dependencies:"), std::string::npos);
     EXPECT_NE(stt.find("inc/sub/defs.inc"), std::string::npos) << stt;
     EXPECT_NE(stt.find("inc/sub/more.inc"), std::string::npos) << stt;
 
-    ASSERT_EQ(qt::runQuarl({"-u", "-Iinc/sub", "-S" + dir + "/b", file}, FIXTURE_DIR, out), 0);
+    ASSERT_EQ(qt::runQuarl({"-u", "-Iinc/sub", "-S" + dir + "/b", file}, FIXTURE_DIR, out), 1);  // includes not found
     auto got = qt::reportedMessages(qt::readFile(dir + "/b.lnt"), file);
     EXPECT_EQ(got.count(4), 1u);  // nowhere/defs.inc
     EXPECT_EQ(got.count(5), 1u);  // SYS$LIBRARY:more.inc

@@ -76,6 +76,12 @@ std::vector<std::string> words(const std::string& text) {
     return v;
 }
 
+int reportedErrors(const std::string& lnt) {
+    std::smatch m;
+    static const std::regex re(R"(\nSummary: (\d+) errors)");
+    return std::regex_search(lnt, m, re) ? std::stoi(m[1]) : -1;
+}
+
 std::multimap<int, int> reportedMessages(const std::string& lnt, const std::string& path) {
     std::multimap<int, int> m;
     const std::regex re(R"(^\((\d+)\): (error|warning|FYI) (\d+): )");

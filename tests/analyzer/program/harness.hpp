@@ -18,10 +18,14 @@ std::string freshDir(const std::string& name);
 // and leaves standard output and error in `output`.
 int shell(const std::string& cmd, const std::string& cwd, std::string& output);
 
-// Runs quarl with the arguments (each quoted for the shell).
+// Runs quarl with the arguments (each quoted for the shell). Its exit
+// status is 0 without errors, 1 with errors reported, 2 after a fatal condition.
 int runQuarl(const std::vector<std::string>& args, const std::string& cwd, std::string& output);
 
 std::vector<std::string> lines(const std::string& text);
+
+// The error count of an analysis report's summary line (-1 when it has none).
+int reportedErrors(const std::string& lnt);
 std::vector<std::string> words(const std::string& text);
 
 // (line, message number) of every message that the analysis report gives

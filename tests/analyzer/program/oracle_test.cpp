@@ -175,7 +175,7 @@ TEST_P(Oracle, CallGraphAndUnusedAndUndeclaredFindingsAgree) {
     std::vector<std::string> args = {"-g", "-u", "-m", "-O+all", "-t", "-Tnolibrary", "-S" + work + "/r"};
     for (const char* f : c.files) args.push_back(dir + "/" + f);
     std::string out;
-    ASSERT_EQ(qt::runQuarl(args, dir, out), 0) << out;
+    ASSERT_LE(qt::runQuarl(args, dir, out), 1) << out;
     std::set<std::string> expanded;
     Graph ours = parseTree(qt::readFile(work + "/r.tre"), expanded);
     std::set<Finding> ourFindings = parseOurs(qt::readFile(work + "/r.lnt"));
@@ -202,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"calls", "fixtures", {"calls.f"}, "CALLS"},
                       Case{"glued", "fixtures", {"glued.f"}, "GLUED"},
                       Case{"idioms", "fixtures", {"idioms.f"}, "IDIOMS"},
+                      Case{"argcheck", "fixtures", {"argcheck.f"}, "ARGCHK"},
+                      Case{"vintage", "fixtures", {"vintage.f"}, "VINTGE"},
                       Case{"example", "examples", {"heat.f", "solver.f", "plateio.f"}, "HEAT"}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 

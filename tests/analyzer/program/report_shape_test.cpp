@@ -78,6 +78,7 @@ struct FatalCase {
     bool withFile;      // list a source file in it
     const char* base;   // report base relative to the test dir, or absolute
     const char* blocker = nullptr;  // a directory standing where a report goes
+    const char* reason = nullptr;   // the system's reason named in the message
 };
 
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
@@ -94,9 +95,11 @@ TEST_P(Fatal, WritesTheMarkerAndNoReports) {
     if (c.withFile) items.push_back(std::string(EXAMPLE_DIR) + "/solver.f");
     if (c.writeCmd) qt::writeFile(dir + "/cmd", commandFile(items));
     std::string out;
-    qt::runQuarl({"-o", dir + "/run.out", "-E" + dir + "/cmd"}, dir, out);
+    int status = qt::runQuarl({"-o", dir + "/run.out", "-E" + dir + "/cmd"}, dir, out);
     std::string console = qt::readFile(dir + "/run.out");
     EXPECT_NE(console.find("quarl (fatal): "), std::string::npos) << console;
+    if (c.reason) EXPECT_NE(console.find(c.reason), std::string::npos) << console;
+    EXPECT_EQ(status, 2) << console;
     for (const char* ext : kExts) {
         if (c.blocker && std::string(c.blocker) == std::string("r.") + ext) continue;
         EXPECT_FALSE(qt::exists(base + "." + ext)) << ext;
@@ -107,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Conditions, Fatal,
                          ::testing::Values(FatalCase{"nocmd", false, true, "r"}, FatalCase{"nofiles", true, false, "r"},
                                            FatalCase{"nodir", true, true, "missing/dir/r"},
                                            FatalCase{"filedir", true, true, "not-a-dir/r"},
-                                           FatalCase{"unwritable_report", true, true, "r", "r.xrf"}),
+                                           FatalCase{"unwritable_report", true, true, "r", "r.xrf",
+                                                     "cannot write report"},
+                                           FatalCase{"unwritable_report_reason", true, true, "r", "r.tre",
+                                                     ": Is a directory"}),
                          [](const ::testing::TestParamInfo<FatalCase>& i) { return std::string(i.param.name); });
 
 TEST(Reports, SwitchedOffReportLeavesNoFileAndUnknownSwitchIsReported) {
@@ -175,6 +181,7 @@ TEST(Xref, LongPathsAndReferencesWrapIntoReflowShapes) {
 TEST(Interface, HelpListsEverySwitchAndCatalogHoldsDefaultDisabledMessages) {
     std::string out;
     ASSERT_EQ(qt::runQuarl({"--help"}, TEST_TMP, out), 0);
+    EXPECT_NE(out.find("Exit status: 0 when no error was reported, 1 when errors were reported"), std::string::npos);
     for (const char* sw : {"-o", "-E", "-I", "-e", "-a", "-t", "-Tcondensed", "-Tnocondensed", "-Talphabetic",
                            "-Tnoalpha", "-Tsquish", "-Tnosquish", "-Ttrim", "-Tnotrim", "-Tnolibrary",
                            "-Tnoundefined", "-Thead", "-p", "-D", "-U", "-Fon", "-u", "-d", "-Mhpf", "-f", "-g",

@@ -27,7 +27,7 @@ TEST_P(Switch, ChangesTheAnalysisReport) {
     args.insert(args.end(), c.switches.begin(), c.switches.end());
     args.push_back(dir + "/" + c.file);
     std::string out;
-    ASSERT_EQ(qt::runQuarl(args, dir, out), 0) << out;
+    ASSERT_LE(qt::runQuarl(args, dir, out), 1) << out;
     std::string lnt = qt::readFile(dir + "/r.lnt");
     for (const auto& p : c.present) EXPECT_NE(lnt.find(p), std::string::npos) << p << "\n" << lnt;
     for (const auto& a : c.absent) EXPECT_EQ(lnt.find(a), std::string::npos) << a << "\n" << lnt;

@@ -41,8 +41,11 @@ cp "$FIX"/inc/*.h "$FIX"/inc/sub/*.inc "$EX"/*.inc "$WORK/in/" 2>/dev/null
 fail=0
 run_one() {
     out="$WORK/out.txt"
-    if ! timeout 60 "$QUARL" "$@" > "$out" 2>&1; then
-        echo "FAILED: quarl $*" >&2
+    # 0: no errors reported, 1: errors reported; anything else is a failure
+    timeout 60 "$QUARL" "$@" > "$out" 2>&1
+    st=$?
+    if [ "$st" -gt 1 ]; then
+        echo "FAILED (status $st): quarl $*" >&2
         cat "$out" >&2
         fail=1
     elif grep -q -E 'ERROR: AddressSanitizer|runtime error:|LeakSanitizer' "$out"; then

@@ -6,6 +6,7 @@
 #include "local_checks.hpp"
 #include "parser.hpp"
 #include "program_index.hpp"
+#include "types.hpp"
 
 namespace {
 
@@ -38,14 +39,14 @@ struct Analysis {
         }
         quarl::Parser parser(opt, diags, prog);
         parser.parseFile(st, 0);
-        quarl::linkUnits(prog, diags);
+        quarl::linkUnits(prog, diags, opt);
         quarl::ProgramIndex index(prog);
         quarl::runLocalChecks(prog, opt, diags);
         if (global) quarl::runGlobalChecks(prog, index, library, opt, {"t.f"}, diags);
     }
     const quarl::Unit& unit(const std::string& name) const {
         for (const auto& u : prog.units)
-            if (u->name == name) return *u;
+            if (quarl::str(u->name) == name) return *u;
         throw std::runtime_error("no unit " + name);
     }
     // "NUMBER:LINE" of every message, sorted
@@ -69,12 +70,17 @@ TEST(Analysis, NamesFollowedByParenthesesAreArraysCallsOrStatementFunctions) {
                false);
     const quarl::Unit& s = a.unit("S");
     std::vector<std::string> callees;
-    for (const auto& c : s.calls) callees.push_back(c.callee + (c.intrinsic ? "*" : ""));
+    for (const auto& c : s.calls) callees.push_back(quarl::str(c.callee) + (c.intrinsic ? "*" : ""));
     EXPECT_EQ(callees, (std::vector<std::string>{"F", "SQRT*", "ICHAR*", "T"}));
-    const auto& args = s.calls.back().args;
+    const quarl::CallSite& call = s.calls.back();
     std::vector<std::string> types;
-    for (const auto& x : args) types.push_back(x.type);
-    EXPECT_EQ(types, (std::vector<std::string>{"REAL", "INTEGER", "DOUBLE PRECISION", "CHARACTER", "INTEGER",
+    for (size_t k = 0; k < call.argCount; ++k) {
+        const quarl::ActualArg& x = s.argsOf(call)[k];
+        quarl::Name t = x.type;
+        if (!t && x.name) t = s.find(x.name)->checkType();
+        types.push_back(quarl::typeLabel(t));
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"REAL", "INTEGER", "DOUBLE PRECISION", "CHARACTER*1", "INTEGER",
                                                "LOGICAL"}));
     EXPECT_TRUE(s.find("G")->isStmtFunc);
     EXPECT_TRUE(s.find("V")->isArray);
@@ -83,9 +89,9 @@ TEST(Analysis, NamesFollowedByParenthesesAreArraysCallsOrStatementFunctions) {
 TEST(Analysis, ImplicitRulesAndImplicitNone) {
     Analysis a({"SUBROUTINE S", "IMPLICIT DOUBLE PRECISION (A-H, O-Z), INTEGER (K)", "X = 1.0", "K = 2", "I = K",
                 "PRINT *, X, I", "END", "SUBROUTINE T", "IMPLICIT NONE", "INTEGER J", "J = 1", "Q = J", "END"});
-    EXPECT_EQ(a.unit("S").find("X")->type, "DOUBLE PRECISION");
-    EXPECT_EQ(a.unit("S").find("K")->type, "INTEGER");
-    EXPECT_EQ(a.unit("S").find("I")->type, "INTEGER");
+    EXPECT_EQ(quarl::str(a.unit("S").find("X")->type), "DOUBLE PRECISION");
+    EXPECT_EQ(quarl::str(a.unit("S").find("K")->type), "INTEGER");
+    EXPECT_EQ(quarl::str(a.unit("S").find("I")->type), "INTEGER");
     EXPECT_TRUE(a.has(111, 3));   // X implicitly typed
     EXPECT_TRUE(a.has(18, 12));   // Q without a type under IMPLICIT NONE
     EXPECT_FALSE(a.has(111, 11));
@@ -116,6 +122,17 @@ TEST(Analysis, CommonLengthAndLayoutUseParametersAndTwoByteIntegers) {
     EXPECT_TRUE(a.has(110, 17));   // INTEGERs where A has REALs
 }
 
+// Two main programs are two programs: each may give a COMMON block of one
+// name its own length; within one program the lengths must agree.
+TEST(Analysis, CommonBlocksAreComparedWithinEachProgram) {
+    Analysis a({"PROGRAM ONE", "CALL SA", "END", "PROGRAM TWO", "CALL SB", "CALL SC", "END",
+                "SUBROUTINE SA", "REAL X(2)", "COMMON /C/ X", "X(1) = 1.0", "PRINT *, X", "END",
+                "SUBROUTINE SB", "REAL Y(3)", "COMMON /C/ Y", "Y(1) = 1.0", "PRINT *, Y", "END",
+                "SUBROUTINE SC", "REAL Z(4)", "COMMON /C/ Z", "Z(1) = 1.0", "PRINT *, Z", "END"});
+    EXPECT_FALSE(a.has(109, 16)) << ::testing::PrintToString(a.messages());  // SB in TWO, SA in ONE
+    EXPECT_TRUE(a.has(109, 22)) << ::testing::PrintToString(a.messages());   // SC and SB both in TWO
+}
+
 TEST(Analysis, LibraryDescriptionsStandForMissingRoutines) {
     const char* lbt = "! a library\nSUBROUTINE PLOT 2\nFUNCTION GAMMA REAL 1\nnonsense here\n";
     quarl::Library lib;
@@ -139,7 +156,7 @@ TEST(Analysis, LibraryDescriptionsStandForMissingRoutines) {
 TEST(Analysis, ParametersInLengthsAndKindsAreUsed) {
     Analysis a({"SUBROUTINE S", "INTEGER N, M, DP", "PARAMETER (N = 8, M = 4, DP = 8)", "CHARACTER*(N) C",
                 "CHARACTER D*(M)", "REAL(KIND=DP) X", "C = 'x'", "D = 'y'", "X = 1.0", "PRINT *, C, D, X", "END"});
-    EXPECT_EQ(a.messages(), std::vector<std::string>{"108:1"}) << ::testing::PrintToString(a.messages());
+    EXPECT_EQ(a.messages(), std::vector<std::string>{}) << ::testing::PrintToString(a.messages());
 }
 
 TEST(Analysis, UnreachableStatementsAndLabels) {

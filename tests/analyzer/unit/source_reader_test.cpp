@@ -128,9 +128,13 @@ TEST_F(Reader, IncludesNestAndRecursionIsStopped) {
     write("two.inc", "      INCLUDE 'one.inc'\n      B = 2\n");
     std::string p = write("m.f", "      INCLUDE 'one.inc'\n      INCLUDE 'absent.inc'\n      END\n");
     auto st = read(p);
-    ASSERT_EQ(st.size(), 3u);
+    ASSERT_EQ(st.size(), 4u);
     EXPECT_EQ(st[0].text, "B = 2");
     EXPECT_EQ(st[1].text, "A = 1");
+    // the missing file leaves a marker: the unit may use names it declares
+    EXPECT_TRUE(st[2].incomplete);
+    EXPECT_EQ(st[2].line, 2);
+    EXPECT_EQ(st[3].text, "END");
     EXPECT_TRUE(has(11));
     EXPECT_TRUE(has(2));
 }

@@ -1,0 +1,169 @@
+#!/bin/sh
+# Benchmark: quarl beside ftnchek, the yardstick, in the same run. Prints the
+# median, minimum and maximum time of several runs and the peak memory of
+# each, and their ratios to ftnchek:
+#   - on a generated Fortran 77 program of about 200,000 lines, and on half
+#     of it (full / half near 2 means time and memory grow linearly);
+#   - when QUARL_BENCH_CODEBASE names a directory, on the Fortran 77 files
+#     (*.f, *.for, *.f77) found below it, a real code base, and on half of them.
+# quarl writes all four reports (-g -u -t -s -x -Mdepend); ftnchek runs with
+# -calltree=tree -crossref -usage=all. Not run by any test.
+# Usage: bench/analyzer.sh [QUARL] [LINES]
+#   QUARL_BENCH_RUNS   runs per measurement (default 5)
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+QUARL=${1:-$ROOT/build/stage/main/quarl}
+LINES=${2:-200000}
+RUNS=${QUARL_BENCH_RUNS:-5}
+[ -x "$QUARL" ] || { echo "bench: no quarl at $QUARL (build first, or name it)" >&2; exit 1; }
+command -v ftnchek >/dev/null || { echo "bench: ftnchek is not installed" >&2; exit 1; }
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# Peak memory: GNU time when it is there, else the kernel's high-water mark
+# read by a small wrapper.
+if [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1; then
+    measure() { /usr/bin/time -f "%e %M" -o "$WORK/one" "$@" >/dev/null 2>&1 || true; cat "$WORK/one" | tail -1; }
+else
+    measure() {
+        s=$(date +%s.%N)
+        "$@" >/dev/null 2>&1 &
+        pid=$!
+        peak=0
+        while kill -0 "$pid" 2>/dev/null; do
+            m=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+            [ -n "$m" ] && [ "$m" -gt "$peak" ] && peak=$m
+            sleep 0.01
+        done
+        wait "$pid" || true
+        e=$(date +%s.%N)
+        awk -v s="$s" -v e="$e" -v p="$peak" 'BEGIN { printf "%.2f %d\n", e - s, p }'
+    }
+fi
+
+# RUNS runs of a command: "median min max peakKB"
+stats() {
+    : > "$WORK/runs"
+    i=0
+    while [ "$i" -lt "$RUNS" ]; do
+        measure "$@" >> "$WORK/runs"
+        i=$((i + 1))
+    done
+    sort -n "$WORK/runs" | awk '{ t[NR] = $1; if ($2 > m) m = $2 }
+        END { n = NR; med = (n % 2) ? t[(n + 1) / 2] : (t[n / 2] + t[n / 2 + 1]) / 2;
+              printf "%.3f %.3f %.3f %d\n", med, t[1], t[n], m }'
+}
+
+# compare NAME DIR FILES...: quarl and ftnchek on the same files
+compare() {
+    name=$1
+    dir=$2
+    shift 2
+    q=$(stats "$QUARL" -g -u -t -s -x -Mdepend -S"$WORK/q" "$@")
+    f=$(cd "$dir" && stats ftnchek -calltree=tree -crossref -usage=all -quiet "$@")
+    echo "$q $f" | awk -v name="$name" '{
+        printf "%s\n", name
+        printf "  quarl:   median %.2f s (min %.2f, max %.2f), peak %.1f MB\n", $1, $2, $3, $4 / 1024
+        printf "  ftnchek: median %.2f s (min %.2f, max %.2f), peak %.1f MB\n", $5, $6, $7, $8 / 1024
+        printf "  ratio:   time %.2f, memory %.2f (quarl / ftnchek)\n", $1 / $5, $4 / $8 }'
+    echo "$q" > "$WORK/last"
+}
+
+# growth NAME: quarl's figures against those of the previous compare
+growth() {
+    full=$(cat "$WORK/full")
+    half=$(cat "$WORK/last")
+    echo "$full $half" | awk '{ printf "  growth:  full / half: time %.2f, memory %.2f (2 is linear)\n", $1 / $5, $4 / $8 }'
+}
+
+# Each generated subroutine is 40 lines: declarations, a COMMON block,
+# loops, conditions, calls to two later routines and a function.
+generate() {
+awk -v units="$1" 'BEGIN {
+    print "      PROGRAM BENCH"
+    print "      INTEGER N"
+    print "      REAL X(100)"
+    print "      COMMON /SHARED/ X, N"
+    print "      N = 100"
+    print "      CALL S1(N, X)"
+    print "      END"
+    for (u = 1; u <= units; u++) {
+        a = u * 2; b = u * 2 + 1
+        printf "C     routine %d\n", u
+        printf "      SUBROUTINE S%d(M, Y)\n", u
+        print  "      INTEGER M, I, J, K"
+        print  "      REAL Y(M), T, ACC, SCALE"
+        print  "      REAL X(100)"
+        print  "      INTEGER N"
+        print  "      COMMON /SHARED/ X, N"
+        printf "      REAL F%d\n", u
+        print  "      ACC = 0.0"
+        print  "      SCALE = 1.5"
+        print  "      DO 10 I = 1, M"
+        print  "         T = Y(I) * SCALE"
+        print  "         IF (T .GT. 10.0) THEN"
+        print  "            ACC = ACC + T"
+        print  "         ELSE IF (T .LT. -10.0) THEN"
+        print  "            ACC = ACC - T"
+        print  "         ELSE"
+        print  "            ACC = ACC + 0.5 * T"
+        print  "         END IF"
+        print  "   10 CONTINUE"
+        print  "      DO 30 J = 1, M"
+        print  "         DO 20 K = 1, 3"
+        print  "            Y(J) = Y(J) + REAL(K) * ACC / REAL(M)"
+        print  "   20    CONTINUE"
+        print  "   30 CONTINUE"
+        printf "      ACC = ACC + F%d(ACC)\n", u
+        if (a <= units) printf "      CALL S%d(M, Y)\n", a; else print "      CONTINUE"
+        if (b <= units) printf "      CALL S%d(M, Y)\n", b; else print "      CONTINUE"
+        print  "      X(1) = ACC"
+        print  "      N = M"
+        print  "      RETURN"
+        print  "      END"
+        printf "      REAL FUNCTION F%d(V)\n", u
+        print  "      REAL V"
+        print  "      IF (V .LT. 0.0) THEN"
+        printf "         F%d = -V\n", u
+        print  "      ELSE"
+        printf "         F%d = SQRT(V)\n", u
+        print  "      END IF"
+        print  "      END"
+    }
+}'
+}
+
+UNITS=$((LINES / 40))
+generate "$UNITS" > "$WORK/bench.f"
+generate $((UNITS / 2)) > "$WORK/half.f"
+echo "runs per figure: $RUNS"
+compare "generated program: $(wc -l < "$WORK/bench.f") lines of Fortran 77" "$WORK" "$WORK/bench.f"
+cp "$WORK/last" "$WORK/full"
+compare "half of it: $(wc -l < "$WORK/half.f") lines" "$WORK" "$WORK/half.f"
+growth
+
+if [ -n "${QUARL_BENCH_CODEBASE:-}" ]; then
+    if [ ! -d "$QUARL_BENCH_CODEBASE" ]; then
+        echo "bench: QUARL_BENCH_CODEBASE is no directory: $QUARL_BENCH_CODEBASE" >&2
+        exit 1
+    fi
+    find "$QUARL_BENCH_CODEBASE" -type f \( -name '*.f' -o -name '*.for' -o -name '*.f77' -o -name '*.F' \) | sort \
+        > "$WORK/files"
+    n=$(wc -l < "$WORK/files")
+    if [ "$n" -eq 0 ]; then
+        echo "bench: no Fortran 77 files below $QUARL_BENCH_CODEBASE" >&2
+        exit 1
+    fi
+    lines=$(tr '\n' '\0' < "$WORK/files" | xargs -0 cat | wc -l)
+    # the first files that hold about half the lines
+    tr '\n' '\0' < "$WORK/files" | xargs -0 wc -l | awk -v half=$((lines / 2)) \
+        '$2 != "total" && sum < half { sum += $1; print $2 }' > "$WORK/halffiles"
+    hn=$(wc -l < "$WORK/halffiles")
+    hlines=$(tr '\n' '\0' < "$WORK/halffiles" | xargs -0 cat | wc -l)
+    # shellcheck disable=SC2046
+    compare "code base $QUARL_BENCH_CODEBASE: $n files, $lines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/files")
+    cp "$WORK/last" "$WORK/full"
+    # shellcheck disable=SC2046
+    compare "half of it: $hn files, $hlines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/halffiles")
+    growth
+fi
