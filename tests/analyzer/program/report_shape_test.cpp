@@ -98,7 +98,9 @@ TEST_P(Fatal, WritesTheMarkerAndNoReports) {
     int status = qt::runQuarl({"-o", dir + "/run.out", "-E" + dir + "/cmd"}, dir, out);
     std::string console = qt::readFile(dir + "/run.out");
     EXPECT_NE(console.find("quarl (fatal): "), std::string::npos) << console;
-    if (c.reason) EXPECT_NE(console.find(c.reason), std::string::npos) << console;
+    if (c.reason) {
+        EXPECT_NE(console.find(c.reason), std::string::npos) << console;
+    }
     EXPECT_EQ(status, 2) << console;
     for (const char* ext : kExts) {
         if (c.blocker && std::string(c.blocker) == std::string("r.") + ext) continue;
