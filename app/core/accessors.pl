@@ -4,7 +4,7 @@ use strict;
 use warnings;
 
 our ($DIRSEPNAME, $SysHelpDir, $SysHelpFile, $MW, $ManFile, $SysProgDir, $ProgName, $ProgRev);
-our ($IsWindows);
+our ($IsWindows, $TearOffMode);
 
 sub GetDirSepName { return $DIRSEPNAME }
 sub GetHelpDir    { return $SysHelpDir }
@@ -14,6 +14,7 @@ sub GetManFile    { return $ManFile }
 sub GetProgDir    { return $SysProgDir }
 sub GetProgName   { return $ProgName }
 sub GetProgRev    { return $ProgRev }
+sub GetTearOffMode { return $TearOffMode }
 
 # Defines a routine from its source text while warnings count as errors;
 # true when the definition compiled.

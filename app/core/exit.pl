@@ -5,6 +5,7 @@ use warnings;
 our ($MW, $ReportTmpDel, $ReportTmpDir, $ReportTmpBase);
 
 sub UtilCleanup {
+    Browser->cleanup;
     {
         local $SIG{__WARN__} = sub { die $_[0] };
         local $@;

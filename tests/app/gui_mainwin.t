@@ -144,7 +144,8 @@ subtest 'font check' => sub {
 # present before the window is built; the controls of absent ones are off.
 local $ENV{PATH} = "$bin:$ENV{PATH}";
 my @about;
-*main::AppHelpHighLevelAbout = sub { push @about, 'about' } unless defined &main::AppHelpHighLevelAbout;
+# The About box answers at once instead of waiting for the user.
+*main::AppHelpAboutWait = sub { push @about, 'about'; 'OK' };
 AnalyzerSetup();
 my $mw = $main::MW;
 
