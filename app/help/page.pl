@@ -250,4 +250,107 @@ sub PageImageFormatGet {
     return '';
 }
 
+# The toolkit's decoders can crash the process on a damaged file (a GIF
+# whose blocks run past its end, a header that asks for gigabytes), so an
+# image is only handed to them when its structure holds together. True
+# when the file looks sound.
+my $MAX_IMAGE_PIXELS = 16_000_000;
+
+sub PageImageIsSound {
+    my ($path, $format) = @_;
+    open my $fh, '<:raw', $path or return 0;
+    local $/;
+    my $data = <$fh>;
+    CORE::close $fh;
+    return 0 unless defined $data;
+    return PageImageGifIsSound($data) if $format eq 'gif';
+    return PageImagePngIsSound($data) if $format eq 'png';
+    return PageImageJpegIsSound($data) if $format eq 'jpeg';
+    return 0;
+}
+
+sub PageImageSizeIsSound {
+    my ($w, $h) = @_;
+    return $w >= 1 && $h >= 1 && $w * $h <= $MAX_IMAGE_PIXELS ? 1 : 0;
+}
+
+# Walks the blocks of a GIF file up to its trailer.
+sub PageImageGifIsSound {
+    my ($data) = @_;
+    my $n = length $data;
+    return 0 unless $n >= 13 && $data =~ /\AGIF8[79]a/;
+    my ($w, $h, $flags) = unpack 'v v C', substr($data, 6, 5);
+    return 0 unless PageImageSizeIsSound($w, $h);
+    my $at = 13;
+    $at += 3 * 2 ** (($flags & 7) + 1) if $flags & 0x80;
+    my $images = 0;
+    my $blocks = sub {
+        while (1) {
+            return 0 if $at >= $n;
+            my $size = ord substr($data, $at++, 1);
+            return 1 if $size == 0;
+            $at += $size;
+        }
+    };
+    while ($at < $n) {
+        my $kind = ord substr($data, $at++, 1);
+        if ($kind == 0x3B) {
+            return $images ? 1 : 0;
+        } elsif ($kind == 0x21) {
+            return 0 if ++$at > $n;
+            return 0 unless $blocks->();
+        } elsif ($kind == 0x2C) {
+            return 0 if $at + 10 > $n;
+            my ($left, $top, $iw, $ih, $iflags) = unpack 'v v v v C', substr($data, $at, 9);
+            return 0 unless PageImageSizeIsSound($iw, $ih);
+            return 0 if $left + $iw > $w || $top + $ih > $h;
+            $at += 9;
+            $at += 3 * 2 ** (($iflags & 7) + 1) if $iflags & 0x80;
+            return 0 if $at >= $n;
+            my $code = ord substr($data, $at++, 1);
+            return 0 if $code < 2 || $code > 8;
+            return 0 unless $blocks->();
+            $images++;
+        } else {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+# A PNG file: its signature, a sound IHDR and chunks that end in the file.
+sub PageImagePngIsSound {
+    my ($data) = @_;
+    my $n = length $data;
+    return 0 unless $n >= 33 && substr($data, 0, 8) eq "\x89PNG\r\n\x1a\n" && substr($data, 12, 4) eq 'IHDR';
+    my ($w, $h) = unpack 'N N', substr($data, 16, 8);
+    return 0 unless PageImageSizeIsSound($w, $h);
+    my $at = 8;
+    while ($at + 12 <= $n) {
+        my ($len, $type) = unpack 'N a4', substr($data, $at, 8);
+        $at += 12 + $len;
+        return $at <= $n ? 1 : 0 if $type eq 'IEND';
+    }
+    return 0;
+}
+
+# A JPEG file: its start marker and a frame header with a sound size.
+sub PageImageJpegIsSound {
+    my ($data) = @_;
+    my $n = length $data;
+    return 0 unless $n >= 4 && substr($data, 0, 2) eq "\xFF\xD8";
+    my $at = 2;
+    while ($at + 4 <= $n) {
+        my ($ff, $marker, $len) = unpack 'C C n', substr($data, $at, 4);
+        return 0 unless $ff == 0xFF;
+        if ($marker >= 0xC0 && $marker <= 0xCF && !grep { $_ == $marker } 0xC4, 0xC8, 0xCC) {
+            return 0 if $at + 9 > $n;
+            my ($h, $w) = unpack 'n n', substr($data, $at + 5, 4);
+            return PageImageSizeIsSound($w, $h);
+        }
+        $at += 2 + $len;
+    }
+    return 0;
+}
+
 package main;

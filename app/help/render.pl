@@ -90,6 +90,7 @@ sub PageImagePlace {
     my $format = PageImageFormatGet($path);
     return if $format eq '';
     return unless -f $path && -r _ && -s _;
+    return unless PageImageIsSound($path, $format);
     my $text = $self->{TextBox};
     my $photo = eval { $text->Photo(-file => $path, -format => $format) };
     return unless $photo;
