@@ -62,13 +62,15 @@ sub new {
 }
 
 # The help windows go with the application's window, however that goes:
-# while one of them exists, the event loop would not end.
+# while one of them exists, the event loop would not end. At the
+# interpreter's end the toolkit destroys every window itself, and must not
+# see its list of windows change under it.
 my %AppWindowsWatched;
 sub BrowserAppWindowWatch {
     my $app = main::GetMainWindow();
     return unless $app && Tk::Exists($app);
     return if $AppWindowsWatched{"$app"}++;
-    $app->OnDestroy(sub { Browser->cleanup });
+    $app->OnDestroy(sub { Browser->cleanup unless ${^GLOBAL_PHASE} eq 'END' });
     return;
 }
 
