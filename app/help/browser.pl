@@ -190,7 +190,9 @@ sub BrowserWindowCreate {
 
     $self->{FrameRight} = $main->Frame;
     $self->{FrameRight}->grid(-row => 2, -column => 1, -sticky => 'nsew');
-    my $text = $self->{FrameRight}->Scrolled('ROText', -scrollbars => 'oe', -relief => 'sunken',
+    # Preformatted lines do not wrap: a scroll bar below brings their ends
+    # into view when they are wider than the window.
+    my $text = $self->{FrameRight}->Scrolled('ROText', -scrollbars => 'osoe', -relief => 'sunken',
         -takefocus => 0, -background => $self->{ColorBackground},
         -height => $self->{TextRows}, -width => $self->{TextCols},
         -font => $self->{FontTextNormal}, -insertbackground => '#FFFFFF',
