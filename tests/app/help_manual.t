@@ -112,7 +112,7 @@ subtest "the analyzer's messages and switches are all documented" => sub {
 };
 
 subtest 'manual pages' => sub {
-    plan(skip_all => 'no groff') unless -x '/usr/bin/groff';
+    plan(skip_all => 'no groff or man') unless -x '/usr/bin/groff' && -x '/usr/bin/man';
     for my $page ("$build/man/quarl.1", repo_root() . '/share/man/quarlgui.1') {
         my $out = qx(groff -man -Tutf8 -ww -z $page 2>&1);
         is($out, '', "$page formats without a warning");
