@@ -228,28 +228,36 @@ sub BrowserFontsCreate {
     return;
 }
 
+# The text tags as made at first creation; they are made again from this
+# list after every page (see ResetDocument), so they stay as they were.
 sub BrowserTextTagsCreate {
     my ($self) = @_;
-    my $text = $self->{TextBox};
-    $text->tagConfigure('bold', -font => $self->{FontTextBold});
-    $text->tagConfigure('center', -justify => 'center');
-    $text->tagConfigure('highlight', -background => $self->{ColorHighlight});
-    $text->tagConfigure('italics', -font => $self->{FontTextItalics});
-    $text->tagConfigure('link', -foreground => $self->{ColorLink}, -underline => 1);
-    $text->tagConfigure('pre', -font => $self->{FontPreNormal}, -wrap => 'none');
-    $text->tagConfigure('prebold', -font => $self->{FontPreBold}, -wrap => 'none');
-    $text->tagConfigure('wrap', -wrap => $self->{UseWrap} ? 'word' : 'none');
+    $self->{TextTags} = [
+        [bold      => -font => $self->{FontTextBold}],
+        [center    => -justify => 'center'],
+        [highlight => -background => $self->{ColorHighlight}],
+        [italics   => -font => $self->{FontTextItalics}],
+        [link      => -foreground => $self->{ColorLink}, -underline => 1],
+        [pre       => -font => $self->{FontPreNormal}, -wrap => 'none'],
+        [prebold   => -font => $self->{FontPreBold}, -wrap => 'none'],
+        [wrap      => -wrap => $self->{UseWrap} ? 'word' : 'none'],
+    ];
+    $self->{TextBox}->tagConfigure(@$_) for @{$self->{TextTags}};
     return;
 }
 
 # Empties the page on show: topics, text, the tags and images of the page,
-# and its state.
+# and its state. The tags go before the text: deleting text that holds
+# thousands of tagged ranges takes the toolkit a second, deleting the tags
+# and then the bare text a few milliseconds.
 sub ResetDocument {
     my ($self) = @_;
     my $text = $self->{TextBox};
     $self->{ListBox}->delete(0, 'end');
+    my @tags = grep { $_ ne 'sel' } $text->tagNames;
+    $text->tagDelete(@tags) if @tags;
     $text->delete('1.0', 'end');
-    $text->tagDelete($_) for grep { /\A(?:link|font)\d{4}\z/ } $text->tagNames;
+    $text->tagConfigure(@$_) for @{$self->{TextTags}};
     $_->delete for @{$self->{PageImages}};
     $self->{PageImages} = [];
     $self->{$_} = undef for qw(DocName HTML_NameToLink LineNumMax TextLocHighlight);
