@@ -4,6 +4,7 @@ use strict;
 use warnings;
 
 our ($DIRSEPNAME, $SysHelpDir, $SysHelpFile, $MW, $ManFile, $SysProgDir, $ProgName, $ProgRev);
+our ($TearOffMode);
 
 sub GetDirSepName { return $DIRSEPNAME }
 sub GetHelpDir    { return $SysHelpDir }
@@ -13,3 +14,4 @@ sub GetManFile    { return $ManFile }
 sub GetProgDir    { return $SysProgDir }
 sub GetProgName   { return $ProgName }
 sub GetProgRev    { return $ProgRev }
+sub GetTearOffMode { return $TearOffMode }

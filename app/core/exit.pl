@@ -3,6 +3,7 @@ use strict;
 use warnings;
 
 sub UtilCleanup {
+    Browser->cleanup;
     {
         local $SIG{__WARN__} = sub { die $_[0] };
         local $@;

@@ -73,7 +73,9 @@ sub UtilProgramFind {
 sub UtilBrowserFindUNIX {
     my $rtn = 'UtilBrowserFind';
     $RefDebug->($rtn) if $DEBUG;
-    for my $browser (qw(netscape mozilla opera)) {
+    # Desktops of today have none of the first three; xdg-open hands the
+    # page to the user's chosen browser.
+    for my $browser (qw(netscape mozilla opera xdg-open firefox chromium)) {
         my $path = UtilProgramFind($browser);
         return $path if $path ne '';
     }

@@ -78,7 +78,14 @@ subtest 'screen sizes' => sub {
 };
 
 subtest 'Help menu without a web browser' => sub {
-    my $r = start_child(sub { $ENV{PATH} = '/usr/bin:/bin' }, sub {
+    # Only the programs start-up needs are on the search path: a desktop
+    # may have any of the web browsers that are looked for.
+    my $plain = tempdir(CLEANUP => 1);
+    for my $tool (qw(ps uname)) {
+        my ($path) = grep { -x } map { "$_/$tool" } qw(/usr/bin /bin);
+        symlink $path, "$plain/$tool" or die "symlink $tool: $!";
+    }
+    my $r = start_child(sub { $ENV{PATH} = $plain }, sub {
         join '|', map { $main::MenuHelp->type($_) eq 'separator' ? '-' : $main::MenuHelp->entrycget($_, -label) }
             0 .. $main::MenuHelp->index('end');
     });
@@ -144,7 +151,8 @@ subtest 'font check' => sub {
 # present before the window is built; the controls of absent ones are off.
 local $ENV{PATH} = "$bin:$ENV{PATH}";
 my @about;
-*main::AppHelpHighLevelAbout = sub { push @about, 'about' } unless defined &main::AppHelpHighLevelAbout;
+# The About box answers at once instead of waiting for the user.
+*main::AppHelpAboutWait = sub { push @about, 'about'; 'OK' };
 AnalyzerSetup();
 my $mw = $main::MW;
 

@@ -275,7 +275,7 @@ subtest 'the file replacement itself' => sub {
     is(UtilFileReplace($path, "new\n"), '', 'replaced');
     is(slurp($path), "new\n", 'with the new text');
     is((stat $path)[2] & 07777, 0640, 'keeping the permissions');
-    opendir my $dh, $sub;
+    opendir(my $dh, $sub) or die "$sub: $!";
     is_deeply([sort grep { !/\A\.\.?\z/ } readdir $dh], ['p.vqx'], 'nothing else left in the directory');
     closedir $dh;
     # Half-way: the file size limit stops the write; as another user, the
