@@ -195,6 +195,7 @@ our %Radiogroup              = ();
 our %DisabledBoxes           = ();
 our @SetupTabNames           = ();
 our @ArgList                 = ();
+our @LastFileGroup           = ();
 our %Project                 = ();
 our %DefaultSettings         = ();
 our %SavedProj               = ();
