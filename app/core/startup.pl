@@ -110,6 +110,7 @@ sub AppInit {
     STDERR->autoflush(1);
     UtilPlatformInit();
     AppIniFileRead($SysIniFile);
+    AppReportInit();
     GuiInit(-title => $MainTitle, -width => $MainWidth, -height => $MainHeight,
             -min_width => $MainMinWidth, -min_height => $MainMinHeight,
             -max_width => $MainMaxWidth, -max_height => $MainMaxHeight, -tearoff => $TearOffMode);
