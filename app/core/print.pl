@@ -133,16 +133,21 @@ sub UtilPrintCommandRun {
         return \%run;
     }
     if ($pid == 0) {
-        # The child only becomes the shell; it touches nothing of ours.
-        $SIG{PIPE} = 'DEFAULT';
-        if ($text) {
-            close $in_w;
-            open(STDIN, '<&', $in_r) or POSIX::_exit(127);
-        } else {
-            open(STDIN, '<', '/dev/null') or POSIX::_exit(127);
-        }
-        open(STDERR, '>&', $said) if $said;
-        { exec { '/bin/sh' } 'sh', '-c', $command; }
+        # The child only becomes the shell. Whatever fails on the way, it
+        # ends here: a warning or error must not unwind into our code.
+        eval {
+            local $SIG{__WARN__} = sub { };
+            local $SIG{__DIE__};
+            $SIG{PIPE} = 'DEFAULT';
+            if ($text) {
+                close $in_w;
+                open(STDIN, '<&', $in_r) or POSIX::_exit(127);
+            } else {
+                open(STDIN, '<', '/dev/null') or POSIX::_exit(127);
+            }
+            open(STDERR, '>&', $said) if $said;
+            exec { '/bin/sh' } 'sh', '-c', $command;
+        };
         POSIX::_exit(127);
     }
     $run{started} = 1;
