@@ -120,6 +120,7 @@ sub AppInit {
     UtilPlatformInit();
     AppIniFileRead($SysIniFile);
     AppProjectTablesInit();
+    AppReportInit();
     GuiInit(-title => $MainTitle, -width => $MainWidth, -height => $MainHeight,
             -min_width => $MainMinWidth, -min_height => $MainMinHeight,
             -max_width => $MainMaxWidth, -max_height => $MainMaxHeight, -tearoff => $TearOffMode);

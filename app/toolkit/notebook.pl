@@ -54,6 +54,28 @@ sub GuiViewportCreate {
     return $viewport;
 }
 
+# Replaces the viewport's text. The text widget takes time that grows with
+# the square of the number of lines given to one insert (5 MB of report in
+# one piece take seconds), so the text goes in in pieces of whole lines.
+my $ViewportPieceSize = 16384;
+
+sub GuiViewportTextSet {
+    my ($viewport, $text) = @_;
+    my $rtn = 'GuiViewportTextSet';
+    $RefDebug->($rtn) if $DEBUG;
+    UtilInternalError($rtn) unless $viewport;
+    $text = '' unless defined $text;
+    $viewport->delete('1.0', 'end');
+    my ($at, $size) = (0, length $text);
+    while ($at < $size) {
+        my $end = index($text, "\n", $at + $ViewportPieceSize);
+        $end = $size - 1 if $end < 0;
+        $viewport->insert('end', substr($text, $at, $end + 1 - $at));
+        $at = $end + 1;
+    }
+    return;
+}
+
 # A name outside the colour table leaves the text colour as it is.
 sub GuiViewportColorSet {
     my ($name) = @_;

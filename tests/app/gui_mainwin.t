@@ -184,9 +184,11 @@ subtest 'menus' => sub {
     is_deeply(entries($main::MenuAction), ['Analyze Files'], 'Process menu');
     is_deeply(entries($main::MenuReport), ['Save', 'Save As', 'Print'], 'Report menu');
     is_deeply([map { $main::MenuReport->type($_) } 0 .. 2], [('cascade') x 3], 'of cascades');
-    is_deeply(entries($main::MenuReportSave), ['Merged Report', '-', 'All Reports'], 'Save submenu');
-    is_deeply(entries($main::MenuReportSaveAs), ['Merged Report', '-', 'All Reports'], 'Save As submenu');
-    is_deeply(entries($main::MenuReportPrint), ['All Reports'], 'Print submenu');
+    my @reports = ('Analysis Report', 'Statistics', 'Call Tree', 'Cross Reference');
+    is_deeply(entries($main::MenuReportSave), [@reports, '-', 'Merged Report', '-', 'All Reports'], 'Save submenu');
+    is_deeply(entries($main::MenuReportSaveAs), [@reports, '-', 'Merged Report', '-', 'All Reports'],
+              'Save As submenu');
+    is_deeply(entries($main::MenuReportPrint), [@reports, '-', 'All Reports'], 'Print submenu');
     is_deeply(entries($main::MenuHelp),
               ['Contents and Index_0', '-', 'Contact Ostrelle', 'Ostrelle home page', '-', 'About QuarlCheck'],
               'Help menu with a web browser');
