@@ -2,6 +2,8 @@
 use strict;
 use warnings;
 
+our ($IsWindows);
+
 sub UtilCleanup {
     Browser->cleanup;
     {
@@ -11,6 +13,20 @@ sub UtilCleanup {
     }
     UtilLogClose();
     UtilReportTmpDirRemove();
+    return;
+}
+
+# A session that ends, or a kill, still takes down what this run made
+# (the report directory, the log) before the program ends.
+sub UtilSignalsCatch {
+    return if $IsWindows;
+    my %number = (HUP => POSIX::SIGHUP(), INT => POSIX::SIGINT(), TERM => POSIX::SIGTERM());
+    for my $name (sort keys %number) {
+        $SIG{$name} = sub {
+            UtilCleanup();
+            CORE::exit(128 + $number{$name});
+        };
+    }
     return;
 }
 

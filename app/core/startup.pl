@@ -117,6 +117,7 @@ sub AppInit {
     my $rtn = 'AppInit';
     $RefDebug->($rtn) if $DEBUG;
     STDERR->autoflush(1);
+    UtilSignalsCatch();
     UtilPlatformInit();
     AppIniFileRead($SysIniFile);
     AppProjectTablesInit();

@@ -6,6 +6,8 @@ use warnings;
 
 our ($ReportTmpDir, $ReportTmpBase, $ReportTmpDel, $UID);
 
+# Set to the process that made the directory; a forked child never
+# removes its parent's directory.
 our $ReportTmpCreated = 0;
 
 # Makes the directory unless this run already has; the empty string on
@@ -17,7 +19,7 @@ sub UtilReportTmpDirCreate {
     my $dir = $ReportTmpDir;
     UtilInternalError($rtn) if !defined $dir || $dir eq '';
     if (mkdir $dir, 0700) {
-        $ReportTmpCreated = 1;
+        $ReportTmpCreated = $$;
         chmod 0700, $dir;
         return '';
     }
@@ -37,7 +39,7 @@ sub UtilReportTmpDirIsOurs {
 # The report files of this run and the directory, when this run made it.
 # Other entries stay, and so does the directory with them.
 sub UtilReportTmpDirRemove {
-    return unless $ReportTmpDel && $ReportTmpCreated;
+    return unless $ReportTmpDel && $ReportTmpCreated && $ReportTmpCreated == $$;
     return unless UtilReportTmpDirIsOurs();
     my $dh;
     return unless opendir $dh, $ReportTmpDir;
