@@ -188,7 +188,9 @@ subtest "the analyzer's reports" => sub {
     my @sources = sort grep { /\.(?:f|f90|inc)\z/ } readdir $dh;
     spew("$dir/$_", slurp("$examples/$_")) for @sources;
     my @run = map { "$dir/$_" } grep { !/\.inc\z/ } @sources;
-    system($quarl, '-s', '-t', '-x', '-g', '-Xlinenumbers', "-S$dir/q", @run) == 0 or die "quarl: $?";
+    # Status 1: the example's faults were found, as they should be.
+    system($quarl, '-s', '-t', '-x', '-g', '-Xlinenumbers', "-S$dir/q", @run);
+    die "quarl: $?" if $? & 127 || $? >> 8 > 1;
 
     local @main::LastFileGroup = @run;
     my $all = sub {
