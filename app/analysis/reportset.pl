@@ -4,7 +4,7 @@
 use strict;
 use warnings;
 
-our ($UCPRODTAG, %Project, %CheckboxKeyToProjectKey, $RefHookReportLoadOne, $DEBUG, $RefDebug);
+our (%Project, %CheckboxKeyToProjectKey, $RefHookReportLoadOne, $ReportSaveAllBase, $DEBUG, $RefDebug);
 
 # The product's report set: key => "sequence:extension:label:checkbox key".
 # The merged report is no file; its key stands for all reports together.
@@ -30,15 +30,10 @@ our @OrderedReportKeys = ();
 sub AppReportInit {
     my $rtn = 'AppReportInit';
     $RefDebug->($rtn) if $DEBUG;
-    my ($master, $postprocessor);
-    {
-        no strict 'refs';
-        $master = \%{"main::${UCPRODTAG}_ReportMaster"};
-        $postprocessor = defined &{"main::${UCPRODTAG}_ReportPostprocessor"}
-            ? \&{"main::${UCPRODTAG}_ReportPostprocessor"} : undef;
-    }
-    UtilInternalError("$rtn-1: ${UCPRODTAG}_ReportMaster") unless %$master;
-    UtilInternalError("$rtn-2: ${UCPRODTAG}_ReportPostprocessor") unless $postprocessor;
+    my $master = \%QUARL_ReportMaster;
+    my $postprocessor = defined &QUARL_ReportPostprocessor ? \&QUARL_ReportPostprocessor : undef;
+    UtilInternalError("$rtn-1: QUARL_ReportMaster") unless %$master;
+    UtilInternalError("$rtn-2: QUARL_ReportPostprocessor") unless $postprocessor;
     %ReportMaster = %ReportExten = %ReportLabel = %ReportBox = %ReportPath = %ReportText = ();
     for my $key (sort keys %$master) {
         UtilInternalError("$rtn-3: $key") unless AppReportKeyIsWellFormed($key);
@@ -55,6 +50,10 @@ sub AppReportInit {
     @OrderedReportKeys = sort { $ReportMaster{$a} cmp $ReportMaster{$b} }
                          grep { !/MERGED/ } keys %ReportMaster;
     $RefHookReportLoadOne = $postprocessor;
+    # Runs write to the temporary base; what an earlier use left there goes.
+    $ReportSaveAllBase = '';
+    AppReportBaseSet(0);
+    AppReportTmpFilesDelete();
     return;
 }
 

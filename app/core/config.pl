@@ -183,9 +183,8 @@ our $ICON_FILE_SAVE        = 'save.gif';
 our $ICON_FILE_TEST        = 'test.gif';
 
 # --- shared application state, filled by the parts that own it
-# Until the subsystems that fill them have files of their own, their
-# values are owned here.
-our $RptBase                 = '';
+# The analyzer's verified path (set by the main window) and the web
+# browser found at start.
 our $ProgPath                = '';
 our $SysBrowser              = '';
 

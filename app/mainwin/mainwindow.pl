@@ -30,29 +30,17 @@ our $NUM_WAIT_FRAMES         = 10;
 our $ICON_FILE_ANIM_AT_REST  = 'vqlogo.gif';
 our $ICON_FILE_ANIM_TEMPLATE = 'vqrock##.gif';
 
-# Menu entries, keys and buttons name their operation; it is looked up when
-# it runs, so the window can be built before every operation is loaded.
-my @Unwired;
-
+# The command of a menu entry, key or button: its operation with the
+# arguments given (a key binding's widget argument is not passed on).
 sub AnalyzerCommand {
-    my ($name, @args) = @_;
-    return sub {
-        no strict 'refs';
-        &{"main::$name"}(@args) if defined &{"main::$name"};
-    };
-}
-
-sub AnalyzerIsWired {
-    my ($name) = @_;
-    no strict 'refs';
-    return defined &{"main::$name"} ? 1 : 0;
+    my ($operation, @args) = @_;
+    return sub { $operation->(@args) };
 }
 
 sub AnalyzerSetup {
     my $rtn = 'AnalyzerSetup';
     $RefDebug->($rtn) if $DEBUG;
     return if $FlagAnalyzerCreated;
-    @Unwired = ();
     AppInit();
 
     my @menubar_font = $FontID_MenuBar ne '' ? (-font => $FontID_MenuBar) : ();
@@ -76,7 +64,6 @@ sub AnalyzerSetup {
             "Error: Display dimensions are too small\nPresently, we need 1024x768 or above\n"));
     }
     AnalyzerStateNonfunctional();
-    AnalyzerUnwiredDisable();
     AppRuntimeEnvSet();
     $FlagAnalyzerCreated = 1;
     return;
@@ -95,24 +82,24 @@ sub AnalyzerMenuBarCreate {
     };
 
     ($ButtonProject, $MenuProject) = $button->('Project', 'left', 0);
-    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelNew', 'New', 2);
-    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelOpen', 'Open', 0);
-    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelClose', 'Close');
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, \&AppProjectHighLevelNew, 'New', 2);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, \&AppProjectHighLevelOpen, 'Open', 0);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, \&AppProjectHighLevelClose, 'Close');
     $MenuProject->separator;
-    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelSave', 'Save', 0);
-    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelSaveAs', 'Save As...');
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, \&AppProjectHighLevelSave, 'Save', 0);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, \&AppProjectHighLevelSaveAs, 'Save As...');
     $MenuProject->separator;
-    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, 'AppProjectHighLevelExit', 'Exit', 0);
+    AnalyzerMenuEntry(\&AnalyzerProjectCommandAdd, $MenuProject, \&AppProjectHighLevelExit, 'Exit', 0);
 
     ($ButtonFile, $MenuFile) = $button->('File', 'left', 0);
-    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, 'AppFileHighLevelAdd', 'Add File');
-    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, 'AppFileHighLevelRemove', 'Remove File');
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, \&AppFileHighLevelAdd, 'Add File');
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, \&AppFileHighLevelRemove, 'Remove File');
     $MenuFile->separator;
-    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, 'AppFileHighLevelSelectAll', 'Select All');
-    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, 'AppFileHighLevelSelectNone', 'Select None');
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, \&AppFileHighLevelSelectAll, 'Select All');
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, \&AppFileHighLevelSelectNone, 'Select None');
 
     ($ButtonAction, $MenuAction) = $button->($ButtonActionName, 'left', 3);
-    AnalyzerMenuEntry(\&AnalyzerActionCommandAdd, $MenuAction, 'AnalyzerExecute', $AnalyzerActionLabel);
+    AnalyzerMenuEntry(\&AnalyzerActionCommandAdd, $MenuAction, \&AnalyzerExecute, $AnalyzerActionLabel);
 
     ($ButtonReport, $MenuReport) = $button->('Report', 'left', 0);
     $MenuReportSave   = $MenuReport->Menu;
@@ -123,35 +110,35 @@ sub AnalyzerMenuBarCreate {
     GuiMenuCascadeAdd($MenuReport, $MenuReportPrint, 'Print');
     my @reports = grep { !/MERGED/ } @OrderedReportKeys;
     for my $key (@reports) {
-        AnalyzerSubmenuEntry($MenuReportSave, 'AppReportSave', $ReportLabel{$key}, $key);
-        AnalyzerSubmenuEntry($MenuReportSaveAs, 'AppReportSaveAs', $ReportLabel{$key}, $key);
-        AnalyzerSubmenuEntry($MenuReportPrint, 'AppReportPrint', $ReportLabel{$key}, $key);
+        AnalyzerSubmenuEntry($MenuReportSave, \&AppReportSave, $ReportLabel{$key}, $key);
+        AnalyzerSubmenuEntry($MenuReportSaveAs, \&AppReportSaveAs, $ReportLabel{$key}, $key);
+        AnalyzerSubmenuEntry($MenuReportPrint, \&AppReportPrint, $ReportLabel{$key}, $key);
     }
     for my $menu ($MenuReportSave, $MenuReportSaveAs, $MenuReportPrint) {
         $menu->separator if @reports;
     }
-    AnalyzerSubmenuEntry($MenuReportSave, 'AppReportSave', 'Merged Report', 'REPORT_MERGED');
+    AnalyzerSubmenuEntry($MenuReportSave, \&AppReportSave, 'Merged Report', 'REPORT_MERGED');
     $MenuReportSave->separator;
-    AnalyzerSubmenuEntry($MenuReportSave, 'AppReportSaveAll', 'All Reports');
-    AnalyzerSubmenuEntry($MenuReportSaveAs, 'AppReportSaveAs', 'Merged Report', 'REPORT_MERGED');
+    AnalyzerSubmenuEntry($MenuReportSave, \&AppReportSaveAll, 'All Reports');
+    AnalyzerSubmenuEntry($MenuReportSaveAs, \&AppReportSaveAs, 'Merged Report', 'REPORT_MERGED');
     $MenuReportSaveAs->separator;
-    AnalyzerSubmenuEntry($MenuReportSaveAs, 'AppReportSaveAllAs', 'All Reports');
-    AnalyzerSubmenuEntry($MenuReportPrint, 'AppReportPrint', 'All Reports', 'REPORT_MERGED');
+    AnalyzerSubmenuEntry($MenuReportSaveAs, \&AppReportSaveAllAs, 'All Reports');
+    AnalyzerSubmenuEntry($MenuReportPrint, \&AppReportPrint, 'All Reports', 'REPORT_MERGED');
 
     ($ButtonHelp, $MenuHelp) = $button->('Help', 'right', 0);
-    AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, 'AppHelpHighLevelIndex', 'Contents and Index', 0);
+    AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, \&AppHelpHighLevelIndex, 'Contents and Index', 0);
     $MenuHelp->separator;
     my $web = 0;
     if ($SysBrowser ne '' && $CompanySiteContact ne '') {
-        AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, 'AppHelpHighLevelContact', "Contact $CompanyNameShort");
+        AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, \&AppHelpHighLevelContact, "Contact $CompanyNameShort");
         $web = 1;
     }
     if ($SysBrowser ne '' && $CompanySiteMain ne '') {
-        AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, 'AppHelpHighLevelHomepage', "$CompanyNameShort home page");
+        AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, \&AppHelpHighLevelHomepage, "$CompanyNameShort home page");
         $web = 1;
     }
     $MenuHelp->separator if $web;
-    AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, 'AppHelpHighLevelAbout', "About $MainTitle");
+    AnalyzerMenuEntry(\&AnalyzerHelpCommandAdd, $MenuHelp, \&AppHelpHighLevelAbout, "About $MainTitle");
     return;
 }
 
@@ -159,25 +146,23 @@ sub AnalyzerMenuBarCreate {
 sub AnalyzerMenuEntry {
     my ($adder, $menu, $action, $label, $underline) = @_;
     $adder->(AnalyzerCommand($action), $label, $underline);
-    push @Unwired, ['menu', $menu, $label] unless AnalyzerIsWired($action);
     return;
 }
 
 sub AnalyzerSubmenuEntry {
     my ($menu, $action, $label, @args) = @_;
     GuiMenuCommandAdd($menu, AnalyzerCommand($action, @args), $label);
-    push @Unwired, ['menu', $menu, $label] unless AnalyzerIsWired($action);
     return;
 }
 
 sub AnalyzerKeysBind {
     my %keys = (
-        '<Alt-w>' => 'AppProjectHighLevelNew',
-        '<Alt-o>' => 'AppProjectHighLevelOpen',
-        '<Alt-s>' => 'AppProjectHighLevelSave',
-        '<Alt-e>' => 'AppProjectHighLevelExit',
-        '<Alt-t>' => 'AnalyzerExecute',
-        '<F1>'    => 'AppHelpHighLevelIndex',
+        '<Alt-w>' => \&AppProjectHighLevelNew,
+        '<Alt-o>' => \&AppProjectHighLevelOpen,
+        '<Alt-s>' => \&AppProjectHighLevelSave,
+        '<Alt-e>' => \&AppProjectHighLevelExit,
+        '<Alt-t>' => \&AnalyzerExecute,
+        '<F1>'    => \&AppHelpHighLevelIndex,
     );
     $MW->bind($_ => AnalyzerCommand($keys{$_})) for sort keys %keys;
     return;
@@ -189,14 +174,13 @@ sub AnalyzerShortcutBarCreate {
         my ($icon, $action, $balloon) = @_;
         my $b = GuiImageButtonCreate($bar, -file => AppImageLocate($icon),
                                      -command => AnalyzerCommand($action), -balloon => $balloon);
-        push @Unwired, ['image', $b] unless AnalyzerIsWired($action);
         return $b;
     };
-    $ImgButtonProjectNew  = $image_button->($ICON_FILE_NEW,  'AppProjectHighLevelNew',  'New Project');
-    $ImgButtonProjectOpen = $image_button->($ICON_FILE_OPEN, 'AppProjectHighLevelOpen', 'Open Project');
-    $ImgButtonProjectSave = $image_button->($ICON_FILE_SAVE, 'AppProjectHighLevelSave', 'Save Project');
-    $ImgButtonAnalyze     = $image_button->($ICON_FILE_TEST, 'AnalyzerExecute', $AnalyzerActionBalloon);
-    $ImgButtonHelp        = $image_button->($ICON_FILE_HELP, 'AppHelpHighLevelIndex', 'Help');
+    $ImgButtonProjectNew  = $image_button->($ICON_FILE_NEW,  \&AppProjectHighLevelNew,  'New Project');
+    $ImgButtonProjectOpen = $image_button->($ICON_FILE_OPEN, \&AppProjectHighLevelOpen, 'Open Project');
+    $ImgButtonProjectSave = $image_button->($ICON_FILE_SAVE, \&AppProjectHighLevelSave, 'Save Project');
+    $ImgButtonAnalyze     = $image_button->($ICON_FILE_TEST, \&AnalyzerExecute, $AnalyzerActionBalloon);
+    $ImgButtonHelp        = $image_button->($ICON_FILE_HELP, \&AppHelpHighLevelIndex, 'Help');
     my $logo = AppImageLocate($ICON_FILE_ANIM_AT_REST);
     $ImgButtonAnim = GuiImageButtonCreate($bar, -file => $logo, -side => 'right');
     GuiWindowIconSet($MW, GuiPhotoCreate($MW, $logo, 'gif'));
@@ -218,6 +202,7 @@ sub AnalyzerMainAreaCreate {
     my $right = $MainArea->Frame(-relief => 'raised', -borderwidth => 2)
         ->pack(-side => 'left', -expand => 1, -fill => 'both');
     GuiNotebookCreate($right);
+    AppReportTabsCreate();
     GuiNotebookShow();
     $right->pack(-expand => 1, -fill => 'both', -side => 'bottom');
 
@@ -234,29 +219,16 @@ sub AnalyzerMainAreaCreate {
     my $text_button = sub {
         my ($label, $action) = @_;
         my $b = GuiTextButtonCreate($buttons, -text => $label, -command => AnalyzerCommand($action));
-        push @Unwired, ['text', $b] unless AnalyzerIsWired($action);
         return $b;
     };
-    $TextButtonFileAdd    = $text_button->('Add File',    'AppFileHighLevelAdd');
-    $TextButtonFileRemove = $text_button->('Remove File', 'AppFileHighLevelRemove');
-    $TextButtonSelectAll  = $text_button->('Select All',  'AppFileHighLevelSelectAll');
-    $TextButtonSelectNone = $text_button->('Select None', 'AppFileHighLevelSelectNone');
+    $TextButtonFileAdd    = $text_button->('Add File',    \&AppFileHighLevelAdd);
+    $TextButtonFileRemove = $text_button->('Remove File', \&AppFileHighLevelRemove);
+    $TextButtonSelectAll  = $text_button->('Select All',  \&AppFileHighLevelSelectAll);
+    $TextButtonSelectNone = $text_button->('Select None', \&AppFileHighLevelSelectNone);
 
     my $setup = $left->Frame(-relief => 'sunken', -borderwidth => 2);
     AppSetupScreenAdd($setup);
     $setup->pack(-side => 'bottom', -expand => 1, -fill => 'both');
-    return;
-}
-
-# Controls whose operation this build does not have yet are shown disabled
-# rather than failing when chosen.
-sub AnalyzerUnwiredDisable {
-    for my $item (@Unwired) {
-        my ($kind, $widget, $label) = @$item;
-        GuiMenuDisable($widget, $label) if $kind eq 'menu';
-        GuiImageButtonsDisable($widget)  if $kind eq 'image';
-        GuiTextButtonsDisable($widget)   if $kind eq 'text';
-    }
     return;
 }
 

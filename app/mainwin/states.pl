@@ -21,12 +21,6 @@ sub AnalyzerTextButtonsAll {
     return ($TextButtonFileAdd, $TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone);
 }
 
-# The report tabs go off with the states that have no reports to show.
-sub AnalyzerReportTabsOff {
-    AppReportTabsDisableAll() if defined &main::AppReportTabsDisableAll;
-    return;
-}
-
 sub AnalyzerStateInitial {
     my $rtn = 'AnalyzerStateInitial';
     $RefDebug->($rtn) if $DEBUG;
@@ -36,7 +30,7 @@ sub AnalyzerStateInitial {
     GuiImageButtonsEnable($ImgButtonProjectNew, $ImgButtonProjectOpen, $ImgButtonHelp);
     GuiImageButtonsDisable($ImgButtonProjectSave, $ImgButtonAnalyze);
     GuiTextButtonsDisable(AnalyzerTextButtonsAll());
-    AnalyzerReportTabsOff();
+    AppReportTabsDisableAll();
     AppSetupTabDisableAll();
     return;
 }
@@ -98,7 +92,7 @@ sub AnalyzerStateNonfunctional {
     GuiImageButtonsDisable($ImgButtonProjectNew, $ImgButtonProjectOpen, $ImgButtonProjectSave,
                            $ImgButtonAnalyze, $ImgButtonHelp);
     GuiTextButtonsDisable(AnalyzerTextButtonsAll());
-    AnalyzerReportTabsOff();
+    AppReportTabsDisableAll();
     AppSetupTabDisableAll();
     return;
 }
@@ -106,6 +100,7 @@ sub AnalyzerStateNonfunctional {
 sub AnalyzerStateReportWindowUpdate {
     my $rtn = 'AnalyzerStateReportWindowUpdate';
     $RefDebug->($rtn) if $DEBUG;
+    return unless AppReportsAvailableGet();
     AnalyzerMenuControl(1, 'Report');
     my $any = 0;
     for my $key (@OrderedReportKeys) {

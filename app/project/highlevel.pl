@@ -30,18 +30,19 @@ sub AppProjectHighLevelNew {
     $ProjIsOpen   = 1;
     $ProjectName  = AppProjectNameNewGet();
     $ProjFilePath = '';
-    AppProjectReportStep(\&AppReportBaseSet, 0);
+    AppReportsAvailableSet(0);
+    AppReportBaseSet(0);
     AppFileListClear();
     AppFileListboxClear();
-    AppProjectReportStep(\&AppReportViewportsClear);
-    AppProjectReportStep(\&AppReportViewportsColorSet);
+    AppReportViewportsClear();
+    AppReportViewportsColorSet();
     GuiFrameColorSet($FrameListbox, 'white');
     AppProjectDefaultLoad();
     AppProjectSavedSet();
     AppTitleUpdate();
     AppStatusUpdate();
     AppSetupTabEnableAll();
-    AppProjectReportStep(\&AppReportColorApply);
+    AppReportColorApply();
     UtilHookCall($RefHookProjectNew);
     return;
 }
@@ -82,7 +83,7 @@ sub AppProjectHighLevelSave {
     if (UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0)) {
         my $dir = UtilPathDirGet($ProjFilePath);
         UtilInternalError($rtn) if $dir eq '';
-        AppProjectReportStep(\&AppReportSaveAllToDir, $dir, $ProjectName);
+        AppReportSaveAllToDir($dir, $ProjectName);
     }
     AppProjectSavedSet();
     AppTitleUpdate();
@@ -112,12 +113,12 @@ sub AppProjectHighLevelSaveAs {
     my ($old_path, $old_name) = ($ProjFilePath, $ProjectName);
     $ProjFilePath = $path;
     $ProjectName  = UtilPathBaseGet($path);
-    AppProjectReportStep(\&AppReportBaseSet, 0);
+    AppReportBaseSet(0);
     unless (AppProjectWrite($ProjFilePath)) {
         ($ProjFilePath, $ProjectName) = ($old_path, $old_name);
         return 0;
     }
-    AppProjectReportStep(\&AppReportSaveAllToDir, $defdir, $ProjectName)
+    AppReportSaveAllToDir($defdir, $ProjectName)
         if UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0);
     AppProjectSavedSet();
     AppTitleUpdate();

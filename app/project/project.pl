@@ -125,12 +125,13 @@ sub AppProjectLoad {
         return 0;
     }
     AppBrowseDirDefaultSet($path);
+    AppReportsAvailableSet(0);
     $ProjFilePath = $path;
     $ProjectName  = UtilPathBaseGet($path);
-    AppProjectReportStep(\&AppReportBaseSet, 0);
+    AppReportBaseSet(0);
     AppFileListClear();
     AppFileListboxClear();
-    AppProjectReportStep(\&AppReportViewportsClear);
+    AppReportViewportsClear();
     $MW->update;
     unless (AppProjectApply($checked)) {
         AppProjectUnload();
@@ -145,15 +146,16 @@ sub AppProjectLoad {
     AppTitleUpdate();
     AppStatusUpdate();
     AppSetupTabEnableAll();
-    AppProjectReportStep(\&AppReportColorApply);
+    AppReportColorApply();
     UtilHookCall($RefHookProjectOpen);
     if (UtilBooleanParse($Project{OPT_BOX_LOAD_REPORTS}, 0)) {
-        AppProjectReportStep(\&AppReportTabsUpdate);
-        AppProjectReportStep(\&AppReportViewportsClear);
-        AppProjectReportStep(\&AppReportViewportsColorSet, 'white');
-        AppProjectReportStep(\&AppReportBaseSet, 1);
-        AppProjectReportStep(\&AppReportLoadAll, 0);
-        AppProjectReportStep(\&AppReportBaseSet, 0);
+        AppReportsAvailableSet(1);
+        AppReportTabsUpdate();
+        AppReportViewportsClear();
+        AppReportViewportsColorSet('white');
+        AppReportBaseSet(1);
+        AppReportLoadAll(0);
+        AppReportBaseSet(0);
     }
     return 1;
 }
@@ -165,23 +167,17 @@ sub AppProjectUnload {
     $ProjIsOpen   = 0;
     $ProjectName  = '';
     $ProjFilePath = '';
-    AppProjectReportStep(\&AppReportBaseSet, 0);
+    AppReportsAvailableSet(0);
+    AppReportBaseSet(0);
     AppFileListClear();
     AppFileListboxClear();
     AppSetupTabDisableAll();
-    AppProjectReportStep(\&AppReportViewportsColorSet);
-    AppProjectReportStep(\&AppReportViewportsClear);
+    AppReportViewportsColorSet();
+    AppReportViewportsClear();
     GuiFrameColorSet($FrameListbox, 'gray');
     AppProjectDefaultLoad();
     AppTitleUpdate();
     AppStatusUpdate("$name - Closed");
     UtilHookCall($RefHookProjectClose);
-    return;
-}
-
-# A step of the report windows, run once they are built.
-sub AppProjectReportStep {
-    my ($operation, @args) = @_;
-    $operation->(@args) if defined &$operation;
     return;
 }

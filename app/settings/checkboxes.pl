@@ -23,7 +23,7 @@ sub AppCheckboxCreate {
         if !$command && exists $DependentCheckboxes{$key};
     if (AppCheckboxIsReportBox($key)) {
         my $inner = $command;
-        $command = sub { AppReportTabsRefresh(); $inner->() if $inner };
+        $command = sub { AppReportTabsUpdate(); $inner->() if $inner };
     }
     my $box = GuiCheckbuttonCreate($frame, %opt, -variable => \$Project{$projkey},
                                    ($command ? (-command => $command) : ()),
@@ -42,14 +42,7 @@ sub AppCheckboxIndentedCreate {
 # that report's tab.
 sub AppCheckboxIsReportBox {
     my ($key) = @_;
-    return 0 unless defined &main::AppReportKeysGet && defined &main::AppReportBoxKeyGet;
     return (grep { AppReportBoxKeyGet($_) eq $key } AppReportKeysGet()) ? 1 : 0;
-}
-
-# The report tabs follow their checkboxes once the report windows exist.
-sub AppReportTabsRefresh {
-    AppReportTabsUpdate() if defined &main::AppReportTabsUpdate;
-    return;
 }
 
 sub AppRadiogroupAdd {
@@ -146,7 +139,7 @@ sub AppCheckboxDependentSetByKey {
             }
         }
     }
-    AppReportTabsRefresh();
+    AppReportTabsUpdate();
     return;
 }
 

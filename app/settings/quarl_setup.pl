@@ -142,7 +142,7 @@ sub QUARL_SetupTabReports {
         -grid => [-row => 1, -column => 0, -sticky => 'w']);
     GuiDropdownCreate($look, -variable => \$Project{DATA_ENTRY_REPORT_COLOR},
         -entries => [sort keys %GuiToTkColorMap], -width => 10,
-        -command => sub { QUARL_ReportColorApply() }, -grid => [-row => 0, -column => 1, -sticky => 'w']);
+        -command => \&AppReportColorApply, -grid => [-row => 0, -column => 1, -sticky => 'w']);
     $look->Entry(-textvariable => \$Project{DATA_ENTRY_REPORT_WIDTH}, -width => 10)
         ->grid(-row => 1, -column => 1, -sticky => 'w');
     AppCheckboxCreate($right, -text => 'Call Tree', -projkey => 'OPT_BOX_CTREE',
@@ -183,12 +183,6 @@ sub QUARL_SetupTabMisc {
                  ['Enable these messages:', 'SWITCH_LIST_ENABLE', 'Enables the indicated messages']) {
         GuiEntryCreate($frame, -text => $row->[0], -textvariable => \$Project{$row->[1]}, -balloon => $row->[2]);
     }
-    return;
-}
-
-# The report text takes the chosen colour at once, once reports are shown.
-sub QUARL_ReportColorApply {
-    AppReportColorApply() if defined &main::AppReportColorApply;
     return;
 }
 

@@ -1,0 +1,99 @@
+# The report tabs: one read-only text per report, loaded from the report
+# files, coloured, and usable as the settings and the project allow.
+use strict;
+use warnings;
+
+our (%Project, %ReportLabel, %ReportExten, %ReportText, @OrderedReportKeys, $RptBase, $ProjIsOpen);
+our ($RefHookReportLoadOne, $RefHookReportWindowUpdate, $DEBUG, $RefDebug);
+
+# Report key to its text widget.
+our %ReportViewport = ();
+
+# Whether there are reports to offer: after a run, and while a project's
+# saved reports are shown. The Report menu stays off otherwise, also when a
+# checkbox brings the tabs up to date.
+our $ReportsAvailable = 0;
+
+sub AppReportsAvailableSet { $ReportsAvailable = $_[0] ? 1 : 0; return }
+sub AppReportsAvailableGet { return $ReportsAvailable }
+
+sub AppReportTabsCreate {
+    my $rtn = 'AppReportTabsCreate';
+    $RefDebug->($rtn) if $DEBUG;
+    for my $key (@OrderedReportKeys) {
+        my $page = GuiNotebookPageAdd(-name => $key, -label => $ReportLabel{$key});
+        $ReportViewport{$key} = GuiViewportCreate($page);
+    }
+    return;
+}
+
+sub AppReportTabsUpdate {
+    my $rtn = 'AppReportTabsUpdate';
+    $RefDebug->($rtn) if $DEBUG;
+    return unless %ReportViewport;
+    for my $key (@OrderedReportKeys) {
+        GuiNotebookPagesEnable($ProjIsOpen && AppReportEnabledGet($key) ? 1 : 0, [$key]);
+    }
+    UtilHookCall($RefHookReportWindowUpdate);
+    return;
+}
+
+sub AppReportTabsDisableAll {
+    my $rtn = 'AppReportTabsDisableAll';
+    $RefDebug->($rtn) if $DEBUG;
+    GuiNotebookPagesEnable(0, [@OrderedReportKeys]) if %ReportViewport;
+    return;
+}
+
+sub AppReportViewportsClear {
+    my $rtn = 'AppReportViewportsClear';
+    $RefDebug->($rtn) if $DEBUG;
+    $_->delete('1.0', 'end') for values %ReportViewport;
+    return;
+}
+
+sub AppReportViewportsColorSet {
+    my ($colour) = @_;
+    my $rtn = 'AppReportViewportsColorSet';
+    $RefDebug->($rtn) if $DEBUG;
+    GuiFrameColorSet($_, $colour) for values %ReportViewport;
+    return;
+}
+
+sub AppReportColorApply {
+    my $rtn = 'AppReportColorApply';
+    $RefDebug->($rtn) if $DEBUG;
+    GuiViewportColorSet($Project{DATA_ENTRY_REPORT_COLOR});
+    return;
+}
+
+sub AppReportTextGet {
+    my ($key) = @_;
+    AppReportKeyCheck('AppReportTextGet', $key);
+    return \$ReportText{$key};
+}
+
+# One report from its file at the report base, post-processed, into its
+# text widget. A missing file shows as an empty report.
+sub AppReportLoadOne {
+    my ($viewport, $key, $generated) = @_;
+    my $rtn = 'AppReportLoadOne';
+    $RefDebug->($rtn) if $DEBUG;
+    AppReportKeyCheck($rtn, $key);
+    my $ext = $ReportExten{$key};
+    $ReportText{$key} = $RptBase ne '' && $ext ne 'none'
+        ? UtilFileRead("$RptBase.$ext", -verbose => 1) : '';
+    UtilHookCall($RefHookReportLoadOne, $key, $generated);
+    GuiViewportTextSet($viewport, $ReportText{$key});
+    AppStatusUpdate();
+    return;
+}
+
+sub AppReportLoadAll {
+    my ($generated) = @_;
+    my $rtn = 'AppReportLoadAll';
+    $RefDebug->($rtn) if $DEBUG;
+    AppReportLoadOne($ReportViewport{$_}, $_, $generated) for @OrderedReportKeys;
+    GuiNotebookPageRaise($OrderedReportKeys[0]) if @OrderedReportKeys;
+    return;
+}
