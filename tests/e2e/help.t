@@ -12,33 +12,16 @@ use Time::HiRes qw(time sleep);
 use POSIX ();
 use QuarlTest;
 
-my $build = File::Spec->rel2abs($ENV{QUARL_BUILD} || repo_root() . '/build');
+my $build = e2e_build();
 my $program = "$build/stage/main/quarlgui";
 plan(skip_all => "no program at $program") unless -x $program;
 plan(skip_all => 'no manual in the build') unless -f "$build/stage/help/index.smhtml" && -x "$build/stage/main/quarl";
 plan(skip_all => 'no display') unless $ENV{DISPLAY};
-my $shots = tempdir(CLEANUP => 1);
-
-END {
-    my $kept = "$build/e2e-screenshots";
-    if (!Test::More->builder->is_passing && -f "$shots/help.png") {
-        mkdir $kept;
-        system('cp', "$shots/help.png", "$kept/help.png");
-        Test::More::diag("screenshot kept at $kept/help.png");
-    }
-}
+my $shots = e2e_shots();
 
 my $dir = tempdir(CLEANUP => 1);
-my $pid = fork;
-die "fork: $!" unless defined $pid;
-if ($pid == 0) {
-    $ENV{VQXAPPBASE} = "$build/stage";
-    open STDIN, '<', '/dev/null';
-    open STDOUT, '>', "$dir/out";
-    open STDERR, '>', "$dir/err";
-    { exec $program; }
-    POSIX::_exit(127);
-}
+my $pid = program_start(argv => [$program], env => {VQXAPPBASE => "$build/stage"},
+                        out => "$dir/out", err => "$dir/err");
 
 sub windows {
     my ($name, @opt) = @_;

@@ -11,23 +11,11 @@ use Time::HiRes qw(time sleep);
 use POSIX ();
 use QuarlTest;
 
-my $build = File::Spec->rel2abs($ENV{QUARL_BUILD} || repo_root() . '/build');
+my $build = e2e_build();
 my $program = "$build/stage/main/quarlgui";
 plan(skip_all => "no program at $program") unless -x $program;
 plan(skip_all => 'no display') unless $ENV{DISPLAY};
-my $shots = tempdir(CLEANUP => 1);
-
-# The screen as it was, kept in the build tree when a test failed.
-END {
-    my $kept = "$build/e2e-screenshots";
-    if (!Test::More->builder->is_passing && -d $shots && opendir my $dh, $shots) {
-        mkdir $kept;
-        for my $f (grep { /\.png\z/ } readdir $dh) {
-            system('cp', "$shots/$f", "$kept/$f");
-            Test::More::diag("screenshot kept at $kept/$f");
-        }
-    }
-}
+my $shots = e2e_shots();
 
 # The staged tree of the build when it has the analyzer; otherwise a tree
 # of our own with a stand-in analyzer.
@@ -36,17 +24,7 @@ my $base = -x "$build/stage/main/quarl" ? "$build/stage" : stage_install();
 sub start {
     my (%env) = @_;
     my $dir = tempdir(CLEANUP => 1);
-    my $pid = fork;
-    die "fork: $!" unless defined $pid;
-    if ($pid == 0) {
-        $ENV{$_} = $env{$_} for keys %env;
-        delete $ENV{$_} for grep { !defined $env{$_} } keys %env;
-        open STDIN, '<', '/dev/null';
-        open STDOUT, '>', "$dir/out";
-        open STDERR, '>', "$dir/err";
-        { exec $program; }
-        POSIX::_exit(127);
-    }
+    my $pid = program_start(argv => [$program], env => \%env, out => "$dir/out", err => "$dir/err");
     return {pid => $pid, dir => $dir};
 }
 

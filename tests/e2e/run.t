@@ -7,25 +7,15 @@ use FindBin;
 use lib "$FindBin::Bin/../lib";
 use Test::More;
 use File::Temp qw(tempdir);
-use File::Spec;
 use Time::HiRes qw(sleep time);
-use POSIX ();
 use QuarlTest;
 
-my $build = File::Spec->rel2abs($ENV{QUARL_BUILD} || repo_root() . '/build');
+my $build = e2e_build();
 my $program = "$build/stage/main/quarlgui";
 plan(skip_all => "no program at $program") unless -x $program;
 plan(skip_all => 'no analyzer in this build') unless -x "$build/stage/main/quarl";
 plan(skip_all => 'no display') unless $ENV{DISPLAY};
-my $shots = tempdir(CLEANUP => 1);
-END {
-    my $kept = "$build/e2e-screenshots";
-    if (!Test::More->builder->is_passing && opendir my $dh, $shots) {
-        mkdir $kept;
-        system('cp', "$shots/$_", "$kept/$_") for grep { /\.png\z/ } readdir $dh;
-        Test::More::diag("screenshots kept in $kept");
-    }
-}
+my $shots = e2e_shots();
 
 my $dir = tempdir(CLEANUP => 1);
 my $out = "$dir/out";
@@ -35,15 +25,7 @@ my $printed = "$dir/printed.txt";
 (my $text = slurp("$build/examples/example.vqx")) =~ s/^Printer command .*$/Printer command        = cp %s $printed/m;
 my $project = spew("$dir/road.vqx", $text);
 
-my $pid = fork;
-die "fork: $!" unless defined $pid;
-if ($pid == 0) {
-    $ENV{VQXAPPBASE} = "$build/stage";
-    open STDIN, '<', '/dev/null';
-    open STDERR, '>', "$dir/err";
-    { exec $program, $project; }
-    POSIX::_exit(127);
-}
+my $pid = program_start(argv => [$program, $project], env => {VQXAPPBASE => "$build/stage"}, err => "$dir/err");
 my $id = x_window_wait('^QuarlCheck$', 20);
 ok($id, 'the window is up') or BAIL_OUT('no window');
 sleep 0.5;

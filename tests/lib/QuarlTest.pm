@@ -14,7 +14,7 @@ use Time::HiRes ();
 
 our @EXPORT = qw(app_load stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
                  internal_error_is internal_errors_are font_of balloon_of x_window_wait child_wait
-                 boxes_script box_seen);
+                 boxes_script box_seen e2e_build e2e_shots program_start);
 
 my $Root = abs_path(dirname(__FILE__) . '/../..');
 # Tests may change directory; the build tree stays where it was named.
@@ -257,6 +257,52 @@ sub boxes_script {
         return ref $answer eq 'CODE' ? $answer->($seen->{buttons}) : $answer;
     };
     return;
+}
+
+# The build tree an end-to-end test runs, as an absolute path.
+sub e2e_build {
+    return File::Spec->rel2abs($ENV{QUARL_BUILD} || "$Root/build");
+}
+
+# A directory for an end-to-end test's screenshots; they are kept in the
+# build tree's e2e-screenshots when the test fails.
+my ($ShotsDir, $ShotsKept);
+sub e2e_shots {
+    $ShotsDir  = tempdir('quarlshots-XXXXXX', TMPDIR => 1, CLEANUP => 1);
+    $ShotsKept = e2e_build() . '/e2e-screenshots';
+    return $ShotsDir;
+}
+END {
+    if ($$ == $Parent && $ShotsDir && Test::More->can('builder') && !Test::More->builder->is_passing
+        && opendir my $dh, $ShotsDir) {
+        mkdir $ShotsKept;
+        for my $f (grep { /\.png\z/ } readdir $dh) {
+            system('cp', "$ShotsDir/$f", "$ShotsKept/$f");
+            Test::More::diag("screenshot kept at $ShotsKept/$f");
+        }
+    }
+}
+
+# Starts a program as a user would: the environment changes given (a value
+# of undef removes a variable), no input, output and errors to the files
+# given. Returns its process id.
+sub program_start {
+    my (%opt) = @_;
+    my $pid = fork;
+    die "fork: $!" unless defined $pid;
+    if ($pid == 0) {
+        my $env = $opt{env} || {};
+        for my $name (keys %$env) {
+            if (defined $env->{$name}) { $ENV{$name} = $env->{$name} } else { delete $ENV{$name} }
+        }
+        chdir $opt{dir} or POSIX::_exit(126) if defined $opt{dir};
+        open STDIN, '<', '/dev/null';
+        open STDOUT, '>', $opt{out} || '/dev/null';
+        open STDERR, '>', $opt{err} || '/dev/null';
+        { exec @{$opt{argv}}; }
+        POSIX::_exit(127);
+    }
+    return $pid;
 }
 
 1;
