@@ -5,7 +5,7 @@ use strict;
 use warnings;
 
 our (%Project, %Checkbox, %CheckboxKeyToProjectKey, %ProjectKeyToCheckboxKey);
-our (%DependentCheckboxes, %DisabledBoxes, %Radiogroup, $HelpBalloon);
+our (%DependentCheckboxes, %DisabledBoxes, %Radiogroup);
 our ($CHECKBOX_INDENT_VALUE, $DEBUG, $RefDebug);
 
 sub AppCheckboxCreate {
@@ -27,7 +27,7 @@ sub AppCheckboxCreate {
     }
     my $box = GuiCheckbuttonCreate($frame, %opt, -variable => \$Project{$projkey},
                                    ($command ? (-command => $command) : ()),
-                                   (defined $balloon && $HelpBalloon ? (-balloon => $balloon) : ()));
+                                   -balloon => $balloon);
     $Checkbox{$key} = $box;
     GuiWidgetsGrid($box);
     return $box;
@@ -61,7 +61,7 @@ sub AppRadiogroupAdd {
         -command => sub { AppRadiogroupHandler($group, $box) });
     $Checkbox{$box} = $button;
     GuiWidgetsGrid($button);
-    $HelpBalloon->attach($button, -balloonmsg => $balloon) if $HelpBalloon && defined $balloon && $balloon ne '';
+    GuiBalloonAttach($button, $balloon);
     return $button;
 }
 

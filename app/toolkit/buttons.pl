@@ -3,7 +3,7 @@
 use strict;
 use warnings;
 
-our ($DEBUG, $RefDebug, $MW, $HelpBalloon, $FontID_TextButtons, $FGBUTTON, $BGBUTTON);
+our ($DEBUG, $RefDebug, $MW, $FontID_TextButtons, $FGBUTTON, $BGBUTTON);
 
 # Every image button, in the order made, so they can leave and rejoin the
 # keyboard traversal together around the file choosers.
@@ -38,8 +38,7 @@ sub GuiImageButtonCreate {
     my $image = GuiPhotoCreate($frame, $file, $format);
     my $button = $frame->Button(%options, -image => $image, (defined $command ? (-command => $command) : ()));
     $button->pack(-side => $side, -anchor => ($side eq 'right' ? 'e' : 'w'));
-    $HelpBalloon->attach($button, -balloonmsg => $balloon)
-        if $HelpBalloon && defined $balloon && $balloon ne '';
+    GuiBalloonAttach($button, $balloon);
     push @GuiButtonImageList, $button;
     return $button;
 }

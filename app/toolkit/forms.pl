@@ -4,7 +4,7 @@
 use strict;
 use warnings;
 
-our ($DEBUG, $RefDebug, $HelpBalloon);
+our ($DEBUG, $RefDebug);
 
 our $ListboxDefaultWidth          = 16;
 our $ListboxDefaultHeight         = 11;
@@ -16,8 +16,7 @@ sub GuiFormBalloonAttach {
     my ($widget, $text) = @_;
     my $rtn = 'GuiFormBalloonAttach';
     $RefDebug->($rtn) if $DEBUG;
-    $HelpBalloon->attach($widget, -balloonmsg => $text)
-        if $HelpBalloon && defined $text && $text ne '';
+    GuiBalloonAttach($widget, $text);
     return;
 }
 

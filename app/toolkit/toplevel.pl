@@ -9,6 +9,8 @@ our $MW                 = undef;
 our $GuiStarted         = 0;
 our $ExternalDialogBusy = 0;
 our $HelpBalloon        = undef;
+# Balloon help given before the shared balloon exists: [widget, text].
+our @BalloonPending     = ();
 our ($ScreenWidth, $ScreenHeight, $IsLargeFonts) = (undef, undef, undef);
 
 # What the close request does once the window is started: the project
@@ -29,7 +31,30 @@ sub GuiInit {
     $ScreenWidth  = $MW->screenwidth;
     $ScreenHeight = $MW->screenheight;
     $MW->protocol('WM_DELETE_WINDOW', \&GuiCloseRequest);
+    return;
+}
+
+# Balloon help for a widget. The shared balloon is a top-level window of
+# its own, as costly to make as the main window, so it is made once the
+# main window is on screen; until then the texts wait (no pointer can
+# rest on a widget before it is shown).
+sub GuiBalloonAttach {
+    my ($widget, $text) = @_;
+    return if !$widget || !defined $text || $text eq '';
+    if ($HelpBalloon) {
+        $HelpBalloon->attach($widget, -balloonmsg => $text);
+    } else {
+        push @BalloonPending, [$widget, $text];
+    }
+    return;
+}
+
+sub GuiBalloonCreate {
+    return if $HelpBalloon || !GuiMainWindowExists();
+    UtilModuleNeed('Tk::Balloon');
     $HelpBalloon = $MW->Balloon;
+    GuiBalloonAttach(@$_) for grep { Tk::Exists($_->[0]) } @BalloonPending;
+    @BalloonPending = ();
     return;
 }
 
@@ -145,6 +170,7 @@ sub GuiStart {
     $RefDebug->($rtn) if $DEBUG;
     $GuiStarted = 1;
     $MW->update;
+    GuiBalloonCreate();
     return;
 }
 
