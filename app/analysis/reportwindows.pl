@@ -6,8 +6,12 @@ use warnings;
 our (%Project, %ReportLabel, %ReportExten, %ReportText, @OrderedReportKeys, $RptBase, $ProjIsOpen);
 our ($RefHookReportLoadOne, $RefHookReportWindowUpdate, $DEBUG, $RefDebug);
 
-# Report key to its text widget.
+# Report key to its page, and to its text widget once the page is first
+# shown or given a report: a text widget costs as much to make as the main
+# window, and most pages are not looked at in a session.
+our %ReportPage     = ();
 our %ReportViewport = ();
+our $ReportViewportBackground = 'gray';
 
 # Whether there are reports to offer: after a run, and while a project's
 # saved reports are shown. The Report menu stays off otherwise, also when a
@@ -21,16 +25,27 @@ sub AppReportTabsCreate {
     my $rtn = 'AppReportTabsCreate';
     $RefDebug->($rtn) if $DEBUG;
     for my $key (@OrderedReportKeys) {
-        my $page = GuiNotebookPageAdd(-name => $key, -label => $ReportLabel{$key});
-        $ReportViewport{$key} = GuiViewportCreate($page);
+        $ReportPage{$key} = GuiNotebookPageAdd(-name => $key, -label => $ReportLabel{$key},
+                                               -createcmd => sub { AppReportViewportGet($key) });
     }
     return;
+}
+
+sub AppReportViewportGet {
+    my ($key) = @_;
+    my $rtn = 'AppReportViewportGet';
+    UtilInternalError("$rtn: $key") unless $ReportPage{$key};
+    unless ($ReportViewport{$key}) {
+        $ReportViewport{$key} = GuiViewportCreate($ReportPage{$key});
+        GuiFrameColorSet($ReportViewport{$key}, $ReportViewportBackground);
+    }
+    return $ReportViewport{$key};
 }
 
 sub AppReportTabsUpdate {
     my $rtn = 'AppReportTabsUpdate';
     $RefDebug->($rtn) if $DEBUG;
-    return unless %ReportViewport;
+    return unless %ReportPage;
     for my $key (@OrderedReportKeys) {
         GuiNotebookPagesEnable($ProjIsOpen && AppReportEnabledGet($key) ? 1 : 0, [$key]);
     }
@@ -41,7 +56,7 @@ sub AppReportTabsUpdate {
 sub AppReportTabsDisableAll {
     my $rtn = 'AppReportTabsDisableAll';
     $RefDebug->($rtn) if $DEBUG;
-    GuiNotebookPagesEnable(0, [@OrderedReportKeys]) if %ReportViewport;
+    GuiNotebookPagesEnable(0, [@OrderedReportKeys]) if %ReportPage;
     return;
 }
 
@@ -56,6 +71,7 @@ sub AppReportViewportsColorSet {
     my ($colour) = @_;
     my $rtn = 'AppReportViewportsColorSet';
     $RefDebug->($rtn) if $DEBUG;
+    $ReportViewportBackground = defined $colour && $colour ne '' ? $colour : 'gray';
     GuiFrameColorSet($_, $colour) for values %ReportViewport;
     return;
 }
@@ -93,7 +109,15 @@ sub AppReportLoadAll {
     my ($generated) = @_;
     my $rtn = 'AppReportLoadAll';
     $RefDebug->($rtn) if $DEBUG;
-    AppReportLoadOne($ReportViewport{$_}, $_, $generated) for @OrderedReportKeys;
+    for my $key (@OrderedReportKeys) {
+        # A report with no file needs no text widget made for it yet.
+        my $ext = $ReportExten{$key};
+        if (!$ReportViewport{$key} && !($RptBase ne '' && $ext ne 'none' && -e "$RptBase.$ext")) {
+            $ReportText{$key} = '';
+            next;
+        }
+        AppReportLoadOne(AppReportViewportGet($key), $key, $generated);
+    }
     GuiNotebookPageRaise($OrderedReportKeys[0]) if @OrderedReportKeys;
     return;
 }

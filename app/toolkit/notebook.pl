@@ -9,6 +9,8 @@ our ($DEBUG, $RefDebug, $FontID_TabDataLabels, $FontID_TabDataText, %GuiToTkColo
 # The report notebook, and every viewport in the order made.
 our $viewopt = undef;
 our @GuiTabDataViewportList = ();
+# The colour last given to the viewports' text; one made later takes it too.
+our $GuiViewportColor = undef;
 
 sub GuiNotebookCreate {
     my ($frame) = @_;
@@ -50,6 +52,7 @@ sub GuiViewportCreate {
         -wrap             => 'none',
         @font);
     $viewport->pack(-side => 'right', -expand => 1, -fill => 'both');
+    $viewport->configure(-foreground => $GuiToTkColorMap{$GuiViewportColor}) if defined $GuiViewportColor;
     push @GuiTabDataViewportList, $viewport;
     return $viewport;
 }
@@ -82,6 +85,7 @@ sub GuiViewportColorSet {
     my $rtn = 'GuiViewportColorSet';
     $RefDebug->($rtn) if $DEBUG;
     return if !defined $name || $name eq '' || !exists $GuiToTkColorMap{$name};
+    $GuiViewportColor = $name;
     $_->configure(-foreground => $GuiToTkColorMap{$name}) for @GuiTabDataViewportList;
     return;
 }
