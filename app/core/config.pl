@@ -52,9 +52,13 @@ our $ALLPSCMD   = '';
 
 # --- modules
 UseModule('Tk');
-UseModule($_) for qw(Tk::DialogBox Tk::NoteBook Tk::Frame Tk::Balloon Tk::Photo Tk::ROText
-    Tk::Checkbutton Tk::Radiobutton Tk::BrowseEntry Tk::DirSelect Tk::FileSelect);
-UseModule($_, 0) for qw(Tk::JPEG Tk::PNG);
+UseModule($_) for qw(Tk::NoteBook Tk::Frame Tk::Photo Tk::ROText Tk::Checkbutton Tk::Radiobutton
+    Tk::BrowseEntry);
+# Not needed to show the window: loaded when first used (a message box,
+# the balloon help, the directory chooser, help images), so the window
+# comes up sooner. A missing one still stops the program now.
+UseModuleLater($_) for qw(Tk::DialogBox Tk::Balloon Tk::DirSelect Tk::FileSelect);
+UseModuleLater($_, 0) for qw(Tk::JPEG Tk::PNG);
 UseModule('Tk::VqxPatch', $IsUNIX);
 if ($IsUNIX) {
     eval { require POSIX; POSIX->import(':sys_wait_h'); 1 } or die "Internal error: POSIX\n";

@@ -31,6 +31,32 @@ sub UseModule {
     die "Error: Please install the module \"$module\"\n" . ($missing ? '' : "Cause: $cause\n");
 }
 
+# A module loaded at its first use (UtilModuleNeed); only whether it is
+# installed is checked now, with the same message as UseModule.
+my %ModuleLater;
+
+sub UseModuleLater {
+    my ($module, $required) = @_;
+    $required = 1 unless defined $required;
+    (my $file = "$module.pm") =~ s{::}{/}g;
+    my $present = $INC{$file} || grep { !ref && -f "$_/$file" } @INC;
+    die "Error: Please install the module \"$module\"\n" if !$present && $required;
+    $ModuleLater{$module} = $required if $present;
+    return $present ? 1 : 0;
+}
+
+# Loads a module put off by UseModuleLater; true when it is there.
+sub UtilModuleNeed {
+    my ($module) = @_;
+    return 1 if $ModuleLater{$module} && $ModuleLater{$module} eq 'loaded';
+    return 0 unless exists $ModuleLater{$module};
+    my $required = $ModuleLater{$module};
+    my $ok = eval { UseModule($module, $required) };
+    UtilFatalError($@) unless defined $ok;
+    $ModuleLater{$module} = 'loaded' if $ok;
+    return $ok ? 1 : 0;
+}
+
 # Launchers may split a quoted argument at its blank; put two such pieces
 # back together.
 sub SetARGV {

@@ -92,6 +92,7 @@ sub PageImagePlace {
     return unless -f $path && -r _ && -s _;
     return unless PageImageIsSound($path, $format);
     my $text = $self->{TextBox};
+    main::UtilModuleNeed($format eq 'png' ? 'Tk::PNG' : 'Tk::JPEG') if $format =~ /\A(?:png|jpeg)\z/;
     my $photo = eval { $text->Photo(-file => $path, -format => $format) };
     return unless $photo;
     my ($w, $h) = ($photo->width, $photo->height);

@@ -27,6 +27,7 @@ sub AppDirSelect {
 # The one place where the directory chooser waits for the user; the chosen
 # directory, or nothing.
 sub AppDirSelectWait {
+    UtilModuleNeed('Tk::DirSelect');
     my $chooser = $MW->DirSelect(-title => 'Add Directory', -width => 35);
     my $dir = $chooser->Show(undef, -popover => $MW);
     $chooser->destroy if Tk::Exists($chooser);

@@ -35,6 +35,7 @@ sub GuiMessageBox {
     UtilInternalError("$rtn-2") if $title eq '' || $message eq '' || $label1 eq '';
 
     my @buttons = grep { $_ ne '' } ($label1, $label2, $label3);
+    UtilModuleNeed('Tk::DialogBox');
     my $box = $MW->DialogBox(-title => $title, -buttons => \@buttons, -default_button => $label1);
     $box->minsize($DialogMinWidth, $DialogMinHeight);
     my $frame = $box->add('Frame')->pack(-side => 'left');

@@ -110,7 +110,12 @@ subtest 'modules' => sub {
     like($r->{err}, qr/Error: Please install the module "Tk::BrokenHere"\nCause: Missing right curly.* line 3, at end of line\n\z/,
          'a broken one says why');
     ok(defined &Tk::MainLoop && defined &main::MainLoop, 'the toolkit and its event loop are in place');
-    ok(defined &Tk::DirSelect::Populate, 'the directory chooser');
+    ok(!defined &Tk::DirSelect::Populate, 'the directory chooser waits for its first use');
+    ok(UtilModuleNeed('Tk::DirSelect') && defined &Tk::DirSelect::Populate, 'and then loads');
+    my $r2 = run_child(sub { UseModuleLater('Tk::NoSuchModuleHere') });
+    like($r2->{err}, qr/Error: Please install the module "Tk::NoSuchModuleHere"\n\z/,
+         'a required one that is missing stops the program at start');
+    is(UseModuleLater('Tk::NoSuchModuleHere', 0), 0, 'an optional one may be missing');
 };
 
 subtest 'platform' => sub {

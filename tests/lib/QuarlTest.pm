@@ -167,6 +167,7 @@ sub gui_window {
     my $mw = MainWindow->new;
     $mw->geometry('400x300+0+0');
     $main::MW = $mw;
+    main::UtilModuleNeed('Tk::Balloon');
     $main::HelpBalloon = $mw->Balloon;
     $mw->update;
     return $mw;
