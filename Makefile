@@ -1,11 +1,12 @@
 # Thin entry points over CMake. `make run` builds and starts the program on
-# the example project; `make test` builds from nothing and runs every suite.
+# the example project; `make test` runs every suite; `make bench` every
+# benchmark.
 BUILD       ?= build
 PREFIX      ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS        ?= 2
 
-.PHONY: all deps configure build run test install package clean
+.PHONY: all deps configure build run test bench install package clean
 
 all: build
 
@@ -23,6 +24,9 @@ run: build
 
 test: build
 	scripts/run-tests $(BUILD)
+
+bench: build
+	scripts/run-bench $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --strip

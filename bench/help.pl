@@ -1,6 +1,6 @@
 #!/usr/bin/perl
 # Help page loading: the first page of the manual and its largest page,
-# each loaded into an open help browser, best and median of several loads.
+# each loaded into an open help browser, median, min and max of several loads.
 # Yardstick, measured in the same run: reading the same file and putting
 # its text into a plain text widget in one insertion, the least any load
 # must do. Goals on the development machine: the first page under 30 ms,
@@ -22,9 +22,11 @@ my $help = "$build/stage/help";
 die "help-bench: no manual at $help; build first\n" unless -f "$help/index.smhtml";
 my $runs = 25;
 
+# Median, minimum and maximum, in milliseconds.
 sub stats {
     my (@t) = sort { $a <=> $b } @_;
-    return ($t[0] * 1000, $t[@t / 2] * 1000);
+    my $median = @t % 2 ? $t[$#t / 2] : ($t[@t / 2 - 1] + $t[@t / 2]) / 2;
+    return map { $_ * 1000 } $median, $t[0], $t[-1];
 }
 
 sub bench {
@@ -50,7 +52,7 @@ sub bench {
             . qq( in a paragraph of a length usual in a manual.\n\n<PRE>\n  code line $i\n</PRE>\n\n);
     }
     close $out;
-    printf "%-28s %8s %8s %10s %10s %7s\n", 'page', 'bytes', 'lines', 'best ms', 'median ms', 'ratio';
+    printf "%-28s %8s %8s %9s %9s %9s %7s\n", 'page', 'bytes', 'lines', 'median ms', 'min ms', 'max ms', 'ratio';
     for my $page ('index.smhtml', $largest, "$dir/stress.smhtml") {
         my $path = $page =~ m{\A/} ? $page : "$help/$page";
         my $runs = $page =~ /stress/ ? 5 : $runs;
@@ -71,11 +73,11 @@ sub bench {
             $plain->idletasks;
             push @yard, time - $t0;
         }
-        my ($best, $median) = stats(@load);
-        my ($ybest, $ymedian) = stats(@yard);
-        printf "%-28s %8d %8d %10.2f %10.2f %7.1f\n", $page =~ s{.*/}{}r, -s $path, $browser->{LineNumMax}, $best, $median,
-            $median / ($ymedian || 1e-9);
-        printf "%-28s %8s %8s %10.2f %10.2f\n", '  yardstick: plain insert', '', '', $ybest, $ymedian;
+        my ($median, $min, $max) = stats(@load);
+        my ($ymedian, $ymin, $ymax) = stats(@yard);
+        printf "%-28s %8d %8d %9.2f %9.2f %9.2f %7.1f\n", $page =~ s{.*/}{}r, -s $path, $browser->{LineNumMax},
+            $median, $min, $max, $median / ($ymedian || 1e-9);
+        printf "%-28s %8s %8s %9.2f %9.2f %9.2f\n", '  yardstick: plain insert', '', '', $ymedian, $ymin, $ymax;
     }
     print "ratio: median load / median yardstick\n";
     return;
