@@ -34,7 +34,9 @@ subtest 'the Debian package' => sub {
     for my $path (qw(./usr/local/quarlgui/main/quarlgui ./usr/local/quarlgui/main/quarl
                      ./usr/local/quarlgui/main/quarl.ini ./usr/local/quarlgui/icons/vqlogo.gif
                      ./usr/local/share/applications/quarlcheck.desktop
-                     ./usr/local/share/icons/hicolor/64x64/apps/quarlcheck.png)) {
+                     ./usr/local/share/icons/hicolor/64x64/apps/quarlcheck.png
+                     ./usr/local/share/man/man1/quarlgui.1 ./usr/local/share/man/man1/quarl.1
+                     ./usr/local/quarlgui/help/index.smhtml ./usr/local/quarlgui/help/13_messages.smhtml)) {
         ok($listed{$path}, "holds $path");
     }
     is($listed{'./usr/local/bin/quarlgui'}, './usr/local/bin/quarlgui -> ../quarlgui/main/quarlgui',
