@@ -116,6 +116,8 @@ sub GuiMainWindowCreate {
         print STDERR GuiNoDisplayMessage();
         UtilCauseNote($cause);
         UtilLogClose();
+        # No window to destroy; the report directory made at start goes.
+        UtilReportTmpDirRemove();
         CORE::exit(1);
     }
     my $ok = eval {

@@ -92,9 +92,11 @@ subtest 'refusals' => sub {
         [{VQXAPPBASE => $noanalyzer}, "Error: Missing file: $noanalyzer/main/quarl\n", 'no analyzer'],
     );
     for my $c (@cases) {
-        my $r = finish(start(%{$c->[0]}));
+        my $run = start(%{$c->[0]});
+        my $r = finish($run);
         is($r->{err}, $c->[1], "$c->[2]: message");
         is($r->{status}, 1, "$c->[2]: status 1");
+        ok(!-e "/tmp/quarltmp$>-$run->{pid}", "$c->[2]: no report directory left behind");
     }
 };
 

@@ -118,6 +118,9 @@ sub run_child {
         print STDERR "child died: $@" unless $ok;
         STDOUT->flush;
         STDERR->flush;
+        # The report directory a child made for itself goes with it; a
+        # parent's is never the child's to remove.
+        main::UtilReportTmpDirRemove() if defined &main::UtilReportTmpDirRemove;
         POSIX::_exit($ok ? 0 : 122);
     }
     waitpid $pid, 0;
