@@ -153,9 +153,10 @@ sub GuiWindowIconSet {
     my $rtn = 'GuiWindowIconSet';
     $RefDebug->($rtn) if $DEBUG;
     UtilInternalError($rtn) unless $window && $image;
-    $window->iconimage($image);
-    # Not every build of the toolkit has it; the icon above still serves.
-    eval { $window->iconphoto($image); 1 };
+    # The picture desktops read today; older window managers take the icon
+    # image, which costs the toolkit a window of its own, so it is made only
+    # where the other cannot be given.
+    $window->iconimage($image) unless eval { $window->iconphoto($image); 1 };
     return;
 }
 
