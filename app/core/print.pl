@@ -13,12 +13,19 @@ our (%Project, $UID, $PID, $ExternalDialogBusy, $DEBUG, $RefDebug);
 # Lines of the printer command's own error output shown with a warning.
 my $PrintSaidLines = 5;
 
+# The text as the bytes a printer takes.
+sub UtilPrintBytes {
+    my ($text) = @_;
+    $text = '' unless defined $text;
+    utf8::encode($text) unless utf8::downgrade($text, 1);
+    return $text;
+}
+
 sub UtilPrintFileUNIX {
     my ($text) = @_;
     my $rtn = 'UtilPrintFile';
     $RefDebug->($rtn) if $DEBUG;
-    $text = '' unless defined $text;
-    utf8::encode($text) unless utf8::downgrade($text, 1);
+    $text = UtilPrintBytes($text);
     # The printer always gets CR LF line ends.
     $text =~ s/(?<!\r)\r++\n/\n/g;
     $text =~ tr/\r//d;
@@ -223,8 +230,7 @@ sub UtilPrintFileWindows {
     my ($text) = @_;
     my $rtn = 'UtilPrintFile';
     $RefDebug->($rtn) if $DEBUG;
-    $text = '' unless defined $text;
-    utf8::encode($text) unless utf8::downgrade($text, 1);
+    $text = UtilPrintBytes($text);
     my %api;
     for my $name (sort keys %PrintCalls) {
         $api{$name} = Win32::API->new(@{$PrintCalls{$name}}) or UtilPrintError($name);

@@ -171,23 +171,18 @@ sub JumpTopic {
     return;
 }
 
-sub back {
-    my ($self) = @_;
-    return unless $self->SizeStackBack;
-    my $location = pop @{$self->{StackBack}};
-    $self->PushCurrent($self->{StackForward});
-    $self->UpdateStackButtons;
-    $self->JumpLink($location, -mode => 'back');
-    return;
-}
+sub back    { return $_[0]->StackStep('StackBack', 'StackForward', 'back') }
+sub forward { return $_[0]->StackStep('StackForward', 'StackBack', 'forward') }
 
-sub forward {
-    my ($self) = @_;
-    return unless $self->SizeStackForward;
-    my $location = pop @{$self->{StackForward}};
-    $self->PushCurrent($self->{StackBack});
+# One step through the history: the place on top of one stack is shown,
+# and the place being left goes onto the other.
+sub StackStep {
+    my ($self, $from, $to, $mode) = @_;
+    return unless @{$self->{$from}};
+    my $location = pop @{$self->{$from}};
+    $self->PushCurrent($self->{$to});
     $self->UpdateStackButtons;
-    $self->JumpLink($location, -mode => 'forward');
+    $self->JumpLink($location, -mode => $mode);
     return;
 }
 
