@@ -2,7 +2,6 @@
 # the window waits, the verdict from its output file, and the reports.
 use strict;
 use warnings;
-use Fcntl qw(O_WRONLY O_CREAT O_EXCL);
 
 our (@ArgList, $ProgPath, $ProgName, $ProjectName, $RptBase, $LCPRODTAG, $PID, $UID, $IsWindows);
 our ($DIRSEPNAME, $CompanyNameLong, $CompanyPhone, $CompanyInfo, $DEBUG, $RefDebug);
@@ -44,9 +43,11 @@ sub AnalyzerExecute {
     }
     AnalyzerStateNonfunctional();
     UtilLogWrite("Command = $command");
-    UtilProcessWait($command, -animate => 1);
-    UtilLogWrite('Command completed');
+    my $ended = UtilProcessWait($command, -animate => 1);
     unlink $cmdfile;
+    # The user quit while the analyzer ran: nothing is left to show it in.
+    return unless $ended && GuiMainWindowExists();
+    UtilLogWrite('Command completed');
     my $error = AnalyzerOutputFailed($ofname) ? $DefaultLowLevelErrorMessage : '';
     if ($error ne '') {
         AppReportTmpFilesDelete();
@@ -122,12 +123,6 @@ sub AnalyzerCmdFileOpen {
         open $fh, '>:raw', $cmdfile or return ($cmdfile, undef);
         return ($cmdfile, $fh);
     }
-    my $nofollow = eval { Fcntl::O_NOFOLLOW() } || 0;
-    my $cmdfile = '';
-    for (1 .. 20) {
-        $cmdfile = sprintf '/tmp/%scmd.%d%d%09d', $LCPRODTAG, $PID, $UID, UtilRandomNumberGet(1_000_000_000);
-        return ($cmdfile, $fh) if sysopen $fh, $cmdfile, O_WRONLY | O_CREAT | O_EXCL | $nofollow, 0600;
-        last unless $!{EEXIST};
-    }
-    return ($cmdfile, undef);
+    return UtilFileCreateUnique(
+        sub { sprintf '/tmp/%scmd.%d%d%09d', $LCPRODTAG, $PID, $UID, UtilRandomNumberGet(1_000_000_000) }, 0600);
 }

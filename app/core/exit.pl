@@ -12,6 +12,7 @@ sub UtilCleanup {
         eval { GuiMainWindowDestroy(); 1 };
     }
     UtilLogClose();
+    UtilProcessWaitStop();
     UtilReportTmpDirRemove();
     return;
 }

@@ -1,9 +1,15 @@
 # Child processes: started and forgotten, or started and waited for while
-# the main window stays drawn and the busy animation plays.
+# the main window stays drawn and the busy animation plays. A wait returns
+# true when the child ended, false when the window went away first (the
+# child is then stopped).
 use strict;
 use warnings;
 
 our ($MW, $WaitInterval, $ref_anim, $ref_frames, $DEBUG, $RefDebug);
+
+# The child being waited for, while a wait runs: the process id on UNIX,
+# the process object on Windows.
+our $WaitChild = undef;
 
 sub UtilProcessSpawnUNIX {
     my ($command) = @_;
@@ -85,19 +91,46 @@ sub UtilProcessWaitUNIX {
     my $pid = fork;
     die "Cannot fork: $!\n" unless defined $pid;
     if ($pid == 0) {
+        # A group of its own, so stopping it reaches whatever it started.
+        setpgrp(0, 0);
         UtilProcessExec($command, $report);
         POSIX::_exit(1);
     }
     UtilProcessExecReportRead($command, $report);
+    $WaitChild = $pid;
     my $anim = UtilProcessBusyBegin($animate);
+    my $ended = 0;
     while (1) {
         my $done = waitpid -1, POSIX::WNOHANG();
         # -1: no child left to wait for, so ours is gone too.
-        last if $done == $pid || $done < 0;
+        if ($done == $pid || $done < 0) {
+            $ended = 1;
+            last;
+        }
         last unless UtilProcessBusyStep($anim);
         Time::HiRes::usleep($WaitInterval * 1000);
     }
     UtilProcessBusyEnd($anim);
+    UtilProcessWaitStop() unless $ended;
+    $WaitChild = undef;
+    return $ended;
+}
+
+# Stops the child being waited for, if any. The window went away meanwhile
+# (the user quit): the program must not outlive it and write where nobody
+# reads any more. The clean-up calls it before it removes the report files.
+sub UtilProcessWaitStopUNIX {
+    return unless $WaitChild;
+    kill 'TERM', -$WaitChild;
+    waitpid $WaitChild, 0;
+    $WaitChild = undef;
+    return;
+}
+
+sub UtilProcessWaitStopWindows {
+    return unless $WaitChild;
+    $WaitChild->Kill(1);
+    $WaitChild = undef;
     return;
 }
 
@@ -110,12 +143,16 @@ sub UtilProcessWaitWindows {
     my $process;
     Win32::Process::Create($process, $program, $command, 0,
                            Win32::Process::DETACHED_PROCESS(), '.') or return;
+    $WaitChild = $process;
     my $anim = UtilProcessBusyBegin($animate);
-    until ($process->Wait($WaitInterval)) {
+    my $ended = 0;
+    until ($ended = $process->Wait($WaitInterval)) {
         last unless UtilProcessBusyStep($anim);
     }
     UtilProcessBusyEnd($anim);
-    return;
+    UtilProcessWaitStop() unless $ended;
+    $WaitChild = undef;
+    return $ended ? 1 : 0;
 }
 
 sub UtilProcessAnimationOn {
@@ -161,4 +198,4 @@ sub UtilProcessBusyEnd {
     return;
 }
 
-UtilVariantBind($_) for qw(UtilProcessSpawn UtilProcessWait);
+UtilVariantBind($_) for qw(UtilProcessSpawn UtilProcessWait UtilProcessWaitStop);

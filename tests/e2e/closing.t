@@ -64,4 +64,28 @@ subtest 'closed while a fatal error box is open' => sub {
     });
 };
 
+subtest 'closed while the analyzer runs' => sub {
+    my $dir = tempdir(CLEANUP => 1);
+    # An analyzer that takes its time and says where it runs.
+    my $slow = stage_install(analyzer => "#!/bin/sh\necho \$\$ > $dir/analyzer.pid\nsleep 30\n");
+    my $pid = program_start(argv => [$program, "$build/examples/example.vqx"], env => {VQXAPPBASE => $slow},
+                            err => "$dir/err");
+    my $id = x_window_wait('^QuarlCheck$', 20);
+    ok($id, 'the window is up') or return;
+    sleep 0.5;
+    system('xdotool', 'windowfocus', '--sync', $id, 'key', 'alt+t');
+    my $waited = 0;
+    sleep 0.1 until -s "$dir/analyzer.pid" || $waited++ > 100;
+    chomp(my $analyzer = -s "$dir/analyzer.pid" ? slurp("$dir/analyzer.pid") : '');
+    ok($analyzer, 'the analyzer runs');
+    system($xwin, 'close', $id);
+    my $question = x_window_wait('^Question$', 10);
+    ok($question, 'the close button asks about saving the analyzed project');
+    system('xdotool', 'windowfocus', '--sync', $question, 'key', 'Tab', 'space') if $question;
+    is(child_wait($pid, 20), 0, 'No ends the program with status 0');
+    is(slurp("$dir/err"), '', 'quietly');
+    ok($analyzer && !kill(0, $analyzer), 'and the analyzer is stopped with it');
+    ok(!-e "/tmp/quarltmp$>-$pid", 'no report directory is left behind');
+};
+
 done_testing();

@@ -46,6 +46,16 @@ sub Wait {
     }
 }
 
+# Ends the process at once.
+sub Kill {
+    my ($self, $code) = @_;
+    return 1 if $self->{done};
+    kill 'TERM', $self->{pid};
+    waitpid $self->{pid}, 0;
+    @$self{qw(done status)} = (1, $code);
+    return 1;
+}
+
 sub GetExitCode { my ($self) = @_; $_[1] = $self->{status}; return 1 }
 sub GetProcessID { my ($self) = @_; return $self->{pid} }
 
