@@ -2,7 +2,6 @@
 # new content is on the disk.
 use strict;
 use warnings;
-use Fcntl qw(O_WRONLY O_CREAT O_EXCL);
 use IO::Handle ();
 
 our ($DEBUG, $RefDebug);
@@ -19,14 +18,7 @@ sub UtilFileReplace {
     $RefDebug->($rtn) if $DEBUG;
     (my $dir = $path) =~ s{[^/\\]*\z}{};
     (my $name = $path) =~ s{.*[/\\]}{};
-    my $nofollow = eval { Fcntl::O_NOFOLLOW() } || 0;
-    my ($fh, $tmp);
-    for (1 .. 20) {
-        $tmp = "$dir.$name." . UtilRandomCodeCreate(1, 8) . '.tmp';
-        last if sysopen $fh, $tmp, O_WRONLY | O_CREAT | O_EXCL | $nofollow, 0666;
-        undef $fh;
-        last unless $!{EEXIST};
-    }
+    my ($tmp, $fh) = UtilFileCreateUnique(sub { "$dir.$name." . UtilRandomCodeCreate(1, 8) . '.tmp' }, 0666);
     return 'create' unless $fh;
     binmode $fh;
     my $ok = print {$fh} $text;

@@ -1,7 +1,6 @@
 # The optional log: one fresh file per run, opened at the first message.
 use strict;
 use warnings;
-use Fcntl qw(O_WRONLY O_CREAT O_EXCL O_APPEND);
 
 our ($LogFlag, $LogFlagSTDOUT, $LogFlagFlush, $LogFile);
 
@@ -45,10 +44,7 @@ sub UtilLogWrite {
 # create the file ourselves, never open one or a link planted there.
 sub UtilLogStreamOpen {
     my ($path) = @_;
-    my $nofollow = eval { Fcntl::O_NOFOLLOW() } || 0;
-    my $fh;
-    sysopen($fh, $path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | $nofollow, 0600) or return undef;
-    return $fh;
+    return UtilFileCreateExclusive($path, 0600, -append => 1);
 }
 
 sub UtilLogClose {

@@ -6,7 +6,6 @@
 # the caller never reports a failed print as printed.
 use strict;
 use warnings;
-use Fcntl qw(O_WRONLY O_CREAT O_EXCL);
 
 our (%Project, $UID, $PID, $ExternalDialogBusy, $DEBUG, $RefDebug);
 
@@ -80,9 +79,7 @@ sub UtilPrintTemplate {
 # identity (device and inode) and an empty reason, or nothing and why.
 sub UtilPrintTmpFileWrite {
     my ($path, $text) = @_;
-    my $nofollow = eval { Fcntl::O_NOFOLLOW() } || 0;
-    my $fh;
-    sysopen($fh, $path, O_WRONLY | O_CREAT | O_EXCL | $nofollow, 0600) or return (undef, "$!");
+    my $fh = UtilFileCreateExclusive($path, 0600) or return (undef, "$!");
     my @st = stat $fh;
     my $made = "$st[0]:$st[1]";
     my $ok = UtilPrintBytesWrite($fh, $text);
