@@ -76,11 +76,8 @@ sub AppReportSaveAs {
     $ext = 'txt' if !defined $ext || $ext eq 'none';
     (my $name = AppReportNameProposed()) =~ s/\..*\z//s;
     $name = 'report' if $name eq '';
-    GuiImageButtonsFocusSet(0);
-    my $path = GuiFileDialogWait('save', -filetypes => [[$label, ".$ext"], ['All Files', '.*']],
+    my $path = GuiFileDialogAsk('save', -filetypes => [[$label, ".$ext"], ['All Files', '.*']],
         -initialfile => "$name.$ext", -initialdir => $defdir, -defaultextension => ".$ext");
-    GuiImageButtonsFocusSet(1);
-    $path = UtilTextNormalize($path);
     if ($path eq '') {
         AppStatusUpdate("$label - Not saved");
         return 0;
@@ -101,11 +98,8 @@ sub AppReportSaveAll {
 sub AppReportSaveAllAs {
     my $rtn = 'AppReportSaveAllAs';
     $RefDebug->($rtn) if $DEBUG;
-    GuiImageButtonsFocusSet(0);
-    my $path = GuiFileDialogWait('save', -filetypes => [['All Files', '.*']],
+    my $path = GuiFileDialogAsk('save', -filetypes => [['All Files', '.*']],
         -initialfile => AppReportNameProposed(), -initialdir => $defdir);
-    GuiImageButtonsFocusSet(1);
-    $path = UtilTextNormalize($path);
     if ($path eq '') {
         AppStatusUpdate('Reports - Not saved');
         return 0;

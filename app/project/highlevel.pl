@@ -55,11 +55,8 @@ sub AppProjectHighLevelOpen {
         AppStatusUpdate();
         return;
     }
-    GuiImageButtonsFocusSet(0);
-    my $path = GuiFileDialogWait('open', -filetypes => \@ProjFileTypes,
+    my $path = GuiFileDialogAsk('open', -filetypes => \@ProjFileTypes,
         -initialdir => AppProjectVqxDirInitialGet(), -defaultextension => $ProjFileExten);
-    $path = UtilTextNormalize($path);
-    GuiImageButtonsFocusSet(1);
     if ($path eq '') {
         AppStatusUpdate();
         return;
@@ -96,12 +93,9 @@ sub AppProjectHighLevelSaveAs {
     $RefDebug->($rtn) if $DEBUG;
     return 0 unless AppProjectOpenCheck();
     AppStatusUpdate($MsgHelpF1);
-    GuiImageButtonsFocusSet(0);
-    my $path = GuiFileDialogWait('save', -filetypes => \@ProjFileTypes,
+    my $path = GuiFileDialogAsk('save', -filetypes => \@ProjFileTypes,
         -initialdir => AppProjectVqxDirInitialGet(),
         -initialfile => $ProjectName . ($IsWindows ? '' : $ProjFileExten), -defaultextension => $ProjFileExten);
-    GuiImageButtonsFocusSet(1);
-    $path = UtilTextNormalize($path);
     if ($path eq '') {
         GuiWarningShow('Project file not saved');
         AppStatusUpdate();

@@ -22,3 +22,14 @@ sub GuiFileDialogWait {
     @answer = grep { defined } @answer;
     return $kind eq 'openmany' ? @answer : (@answer ? $answer[0] : '');
 }
+
+# A file to open or save (KIND "open" or "save"), asked for with the
+# shortcut bar out of the keyboard's way meanwhile: the chosen path,
+# normalised, or the empty string.
+sub GuiFileDialogAsk {
+    my ($kind, %opt) = @_;
+    GuiImageButtonsFocusSet(0);
+    my $path = GuiFileDialogWait($kind, %opt);
+    GuiImageButtonsFocusSet(1);
+    return UtilTextNormalize($path);
+}
