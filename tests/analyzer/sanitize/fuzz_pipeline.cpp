@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver.hpp"
+#include "driver/driver.hpp"
 
 namespace fs = std::filesystem;
 

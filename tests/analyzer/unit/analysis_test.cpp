@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "global_checks.hpp"
-#include "local_checks.hpp"
-#include "parser.hpp"
-#include "program_index.hpp"
-#include "types.hpp"
+#include "checks/global_checks.hpp"
+#include "checks/local_checks.hpp"
+#include "parsing/parser.hpp"
+#include "model/program_index.hpp"
+#include "model/types.hpp"
 
 namespace {
 

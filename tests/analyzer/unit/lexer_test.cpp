@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lexer.hpp"
+#include "parsing/lexer.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "catalog.hpp"
-#include "cmdfile.hpp"
-#include "options.hpp"
+#include "core/catalog.hpp"
+#include "driver/cmdfile.hpp"
+#include "driver/options.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "preprocessor.hpp"
+#include "reading/preprocessor.hpp"
 
 namespace {
 

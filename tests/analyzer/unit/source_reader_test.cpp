@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "source_reader.hpp"
+#include "reading/source_reader.hpp"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,115 @@
+// Turns statements into program units: declarations, references, calls,
+// COMMON blocks, labels; reports statement-level faults on the way.
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/diagnostics.hpp"
+#include "parsing/lexer.hpp"
+#include "driver/options.hpp"
+#include "reading/source_reader.hpp"
+#include "model/symbols.hpp"
+
+namespace quarl {
+
+class Parser {
+public:
+    Parser(const Options& opt, Diagnostics& diags, Program& prog);
+
+    // Parses the statements of one top-level file: begin, each statement
+    // in order, end. parseFile does all three.
+    void begin(int topFile);
+    void statement(const Statement& st);
+    void end();
+    void parseFile(const std::vector<Statement>& stmts, int topFile);
+
+private:
+    using Toks = Tokens;
+    const Options& opt_;
+    Diagnostics& diags_;
+    Program& prog_;
+    const bool keepRefs_;  // references with line numbers, for the cross-reference
+
+    Unit* cur_ = nullptr;
+    bool contains_ = false;     // CONTAINS seen in the current unit
+    int interfaceDepth_ = 0;
+    bool abstractInterface_ = false;
+    Name genericName_ = 0;      // name of the generic interface being read
+    Name interfaceFunction_ = 0, interfaceResult_ = 0;  // the function of the interface body being read
+    bool operatorInterface_ = false;
+    bool inTypeDef_ = false;
+    bool typeContains_ = false;  // in the type-bound procedure part of a type definition
+    bool inEnum_ = false;
+    bool incompleteNext_ = false;  // an included file before the next unit was missing
+    bool unreachable_ = false;  // after an unconditional transfer
+    bool reportedUnreachable_ = false;
+    bool maxlocCall_ = false;   // the statement being scanned calls MAXLOC or MINLOC
+    enum class BlockKind : std::uint8_t { If, Do, Select, Where, Other };
+    struct Block {
+        BlockKind kind;
+        int label;  // labelled DO
+        int line;
+    };
+    std::vector<Block> blocks_;
+    std::vector<Name> excluded_;  // statement-function dummies while scanning its body
+    std::vector<Token> tokenBuf_;
+    int file_ = 0, line_ = 0, topFile_ = 0;
+    int curLabel_ = 0;           // label of the statement being parsed
+    std::unordered_map<Name, Unit*> modules_;  // modules parsed so far
+
+    // units
+    void openUnit(UnitKind kind, Name name, const std::vector<Name>& dummies, Name type, Name result);
+    void closeUnit(int line);
+    void ensureUnit();
+
+    // statements
+    void dispatch(const Toks& t, size_t i, int label);
+    bool header(const Toks& t, size_t i);
+    bool headerUnit(const Toks& t, size_t i);
+    bool declaration(const Toks& t, size_t i);
+    void interfaceBody(const Toks& t);
+    void typeDefinitionBody(const Toks& t);
+    void executable(const Toks& t, size_t i);
+    void typeStatement(const Toks& t, size_t i, Name type);
+    void procedureStatement(const Toks& t, size_t i);
+    void commonStatement(const Toks& t, size_t i);
+    void dataStatement(const Toks& t, size_t i);
+    void dataObjects(const Toks& t, size_t b, size_t e);
+    void implicitStatement(const Toks& t, size_t i);
+    void useStatement(const Toks& t, size_t i);
+    void ioStatement(const Toks& t, size_t i, Name kw);
+    void callStatement(const Toks& t, size_t i);
+    void doStatement(const Toks& t, size_t i);
+    void ifStatement(const Toks& t, size_t i);
+    void gotoStatement(const Toks& t, size_t i);
+    void allocateStatement(const Toks& t, size_t i);
+    void associateStatement(const Toks& t, size_t i);
+    void unrecognized();
+
+    // expressions
+    const Symbol* lookup(Name n) const;
+    void expr(const Toks& t, size_t b, size_t e);
+    size_t arrayBounds(const Toks& t, size_t open, Name owner);
+    void functionCall(const Toks& t, size_t open, size_t close, Name n, bool intrinsic, bool typeBound);
+    size_t designator(const Toks& t, size_t i, size_t e, bool set);  // returns index after it
+    void callArgs(const Toks& t, size_t open, size_t close, CallSite& cs);
+    Name exprType(const Toks& t, size_t b, size_t e);
+    Symbol& ref(Name n, RefKind kind);
+    void useName(Name n, RefKind kind);
+    void setName(Name n);
+    void labelUse(std::string_view l);
+    void portability(const std::string& feature, bool f90Feature);
+    bool excluded(Name n) const;
+    void checkTruncation(const Toks& t, size_t lhs, size_t eq);
+
+    bool parseTypeSpec(const Toks& t, size_t& i, Name& type);
+    static size_t matchParen(const Toks& t, size_t open);
+    static size_t findTop(const Toks& t, size_t b, size_t e, Op op);
+};
+
+// After all files: resolves USE and host association, which may refer to
+// units parsed later, and the kinds of types.
+void linkUnits(Program& prog, Diagnostics& diags, const Options& opt);
+
+}  // namespace quarl

@@ -1,0 +1,372 @@
+// The parser's expression scan: uses, calls, actual arguments and their types.
+#include "core/catalog.hpp"
+#include "model/intrinsics.hpp"
+#include "parsing/parser.hpp"
+#include "parsing/parser_util.hpp"
+#include "model/types.hpp"
+
+namespace quarl {
+
+using namespace parse_util;
+
+namespace {
+
+bool declaredHere(const Symbol& s) {
+    return s.declLine || s.explicitType || s.isDummy || s.isArray || s.isParam || s.isStmtFunc || s.isExternal ||
+           s.isIntrinsic || s.inCommon;
+}
+
+}  // namespace
+
+const Symbol* Parser::lookup(Name n) const {
+    const Symbol* local = cur_->find(n);
+    if (local && declaredHere(*local)) return local;
+    if (!cur_->host && cur_->uses.empty()) return local;
+    // host association and modules parsed earlier
+    for (const Unit* u = cur_; u; u = u->host) {
+        if (u != cur_)
+            if (const Symbol* s = u->find(n))
+                if (s->explicitType || s->isArray || s->declLine) return s;
+        Name remoteRenamed = 0, renameModule = 0;
+        for (const auto& r : u->useRenames)
+            if (r.local == n) {
+                remoteRenamed = r.remote;
+                renameModule = r.module;
+            }
+        for (Name m : u->uses) {
+            auto mod = modules_.find(m);
+            Name remote = renameModule == m ? remoteRenamed : n;
+            if (mod != modules_.end())
+                if (const Symbol* s = mod->second->find(remote))
+                    if (s->explicitType || s->isArray || s->declLine) return s;
+        }
+    }
+    return local;
+}
+
+Name Parser::exprType(const Toks& t, size_t b, size_t e) {
+    if (b >= e) return 0;
+    auto constType = [&](size_t at) -> Name {
+        const Token& tk = t[at];
+        switch (tk.kind) {
+            case Tok::Int: return tk.kindName ? intern("INTEGER(" + str(tk.kindName) + ")") : Name(kw::INTEGER);
+            case Tok::Real: return tk.kindName ? intern("REAL(" + str(tk.kindName) + ")") : Name(kw::REAL);
+            case Tok::Double: return intern("DOUBLE PRECISION");
+            case Tok::String: return intern("CHARACTER*" + std::to_string(t.stringValue(at).size()));
+            case Tok::Logical: return kw::LOGICAL;
+            default: return 0;
+        }
+    };
+    if (e == b + 1) return constType(b);
+    // relational or logical operators make a LOGICAL; "//" a CHARACTER
+    int depth = 0;
+    for (size_t k = b; k < e; ++k) {
+        const Token& x = t[k];
+        if (x.kind != Tok::Op) continue;
+        if (x.op == Op::LParen || x.op == Op::LBracket) ++depth;
+        else if (x.op == Op::RParen || x.op == Op::RBracket) --depth;
+        if (depth != 0) continue;
+        switch (x.op) {
+            case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: case Op::And: case Op::Or:
+            case Op::Not: case Op::Eqv: case Op::Neqv: case Op::Xor:
+                return kw::LOGICAL;
+            case Op::Concat: return intern("CHARACTER*(?)");
+            case Op::Defined: return 0;  // a user's operator: any type
+            default: break;
+        }
+    }
+    // a complex constant (re, im)
+    if (isOp(t[b], Op::LParen) && matchParen(t, b) + 1 == e) {
+        size_t comma = findTop(t, b + 1, e - 1, Op::Comma);
+        if (comma < e - 1) {
+            Name re = exprType(t, b + 1, comma), im = exprType(t, comma + 1, e - 1);
+            bool dbl = view(re) == "DOUBLE PRECISION" || view(im) == "DOUBLE PRECISION";
+            if (re && im && baseType(re) != "CHARACTER" && baseType(re) != "LOGICAL")
+                return intern(dbl ? "DOUBLE COMPLEX" : "COMPLEX");
+            return 0;
+        }
+        return exprType(t, b + 1, e - 1);
+    }
+    // otherwise the highest arithmetic type of the operands
+    int best = -1;
+    Name bestType = 0;
+    depth = 0;
+    for (size_t k = b; k < e; ++k) {
+        const Token& x = t[k];
+        Name ty = 0;
+        if (x.kind == Tok::Op) {
+            if (x.op == Op::LParen && depth == 0 && (k == b || t[k - 1].kind != Tok::Ident)) {
+                // a parenthesized operand: its own type
+                size_t c = matchParen(t, k);
+                if (c >= e) return 0;
+                ty = exprType(t, k + 1, c);
+                k = c;
+                if (!ty) return 0;
+            } else {
+                if (x.op == Op::LParen || x.op == Op::LBracket) ++depth;
+                else if (x.op == Op::RParen || x.op == Op::RBracket) --depth;
+                continue;
+            }
+        } else if (depth != 0) {
+            continue;
+        } else if (x.kind == Tok::Ident) {
+            if (k > b && isOp(t[k - 1], Op::Percent)) return 0;
+            if (isOp(t[k + 1], Op::Percent)) return 0;  // a component
+            bool call = k + 1 < e && isOp(t[k + 1], Op::LParen);
+            const Symbol* s = lookup(x.id);
+            if (call && (!s || !s->isArray) && isIntrinsic(x.id) && !(s && (s->isExternal || s->isDummy))) {
+                ty = intrinsicResult(x.id);
+                if (!ty) return 0;  // generic result
+                // a KIND argument decides the result's kind: INT(x, 8), NINT(x, KIND=ik)
+                size_t c = matchParen(t, k + 1);
+                for (size_t q = k + 2; q + 1 < c; ++q)
+                    if (isId(t[q], kw::KIND) && isOp(t[q + 1], Op::Assign)) return 0;
+                std::string_view fn = view(x.id);
+                if ((fn == "INT" || fn == "NINT" || fn == "CMPLX" || fn == "CEILING" || fn == "FLOOR" ||
+                     fn == "CHAR" || fn == "ACHAR") &&
+                    findTop(t, k + 2, c, Op::Comma) < c)
+                    return 0;
+            } else if (call && s && !s->isArray && !declaredHere(*s) && !s->fromModule) {
+                return 0;  // a function not seen yet
+            } else {
+                ty = s ? s->checkType() : cur_->implicitType(x.id);
+            }
+        } else if (!ty) {
+            ty = constType(k);
+        }
+        if (!ty) return 0;
+        TypeInfo ti = typeInfo(ty);
+        int idx = ti.base == Base::Integer ? 0 : ti.base == Base::Real ? (ti.size == 8 ? 2 : ti.kindExpr ? 1 : 1)
+                  : ti.base == Base::Complex ? 3 : -1;
+        if (idx < 0) return 0;
+        if (ti.kindExpr && ti.base != Base::Integer) {
+            // a kind named by a constant decides the type
+            if (best <= idx) {
+                best = idx;
+                bestType = ty;
+            }
+            continue;
+        }
+        if (idx > best || (idx == best && bestType && typeInfo(bestType).size < ti.size)) {
+            best = idx;
+            bestType = ty;
+        }
+    }
+    return best < 0 ? 0 : bestType;
+}
+
+void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
+    if (close <= open + 1) return;
+    size_t b = open + 1;
+    std::vector<ActualArg> args;
+    while (b < close) {
+        size_t e = findTop(t, b, close, Op::Comma);
+        ActualArg a;
+        size_t vb = b;
+        // keyword argument NAME=value
+        if (e > b + 1 && t[b].kind == Tok::Ident && isOp(t[b + 1], Op::Assign)) {
+            a.keyword = t[b].id;
+            vb = b + 2;
+        }
+        if (vb < e && (isOp(t[vb], Op::Star) || isOp(t[vb], Op::Amp)) && vb + 1 < e && t[vb + 1].kind == Tok::Int) {
+            labelUse(t.text(vb + 1));  // alternate return
+            a.form = ArgForm::Label;
+        } else if (vb < e && t[vb].kind == Tok::Ident) {
+            size_t after = vb + 1;
+            const Name n = t[vb].id;
+            const Symbol* s = lookup(n);
+            bool paren = after < e && isOp(t[after], Op::LParen);
+            bool arrayish = s && (s->isArray || baseType(s->checkType()) == "CHARACTER");
+            size_t pend = paren ? matchParen(t, after) + 1 : after;
+            // obj%component: the object is a variable the callee may set
+            while (pend < e && isOp(t[pend], Op::Percent) && t[pend + 1].kind == Tok::Ident) {
+                pend += 2;
+                if (isOp(t[pend], Op::LParen)) {
+                    expr(t, pend + 1, matchParen(t, pend));
+                    pend = matchParen(t, pend) + 1;
+                }
+            }
+            if (pend == e && (!paren || arrayish) && !excluded(n)) {
+                // a variable, array or array element: the callee may set it
+                a.form = paren || pend > after ? ArgForm::Element : ArgForm::Whole;
+                a.name = n;
+                const bool procName = s && (s->isExternal || s->isProcedure || s->isIntrinsic);
+                if (paren) expr(t, after + 1, matchParen(t, after));  // may add symbols: s is stale after it
+                // intrinsic functions never change their arguments; intrinsic subroutines may
+                useName(n, procName || (cs.intrinsic && cs.asFunction) ? RefKind::Used : RefKind::Argument);
+                if (procName && !paren) a.form = ArgForm::Procedure;
+            } else {
+                expr(t, vb, e);
+                a.type = exprType(t, vb, e);
+                a.form = ArgForm::Expression;
+                if (e == vb + 1 && s && s->isParam) a.form = ArgForm::Constant;
+            }
+        } else {
+            expr(t, vb, e);
+            a.type = exprType(t, vb, e);
+            bool constant = true;
+            for (size_t q = vb; q < e; ++q)
+                if (t[q].kind == Tok::Ident || isOp(t[q], Op::Percent)) constant = false;
+            a.form = constant ? ArgForm::Constant : ArgForm::Expression;
+            if (e == vb + 1 && t[vb].kind == Tok::String) a.charLen = static_cast<int>(t.stringValue(vb).size());
+        }
+        args.push_back(a);
+        b = e + 1;
+    }
+    cs.argCount = static_cast<std::uint16_t>(std::min<size_t>(args.size(), 65535));
+    cs.argBegin = static_cast<std::uint32_t>(cur_->args.size());
+    cur_->args.insert(cur_->args.end(), args.begin(), args.begin() + cs.argCount);
+}
+
+size_t Parser::designator(const Toks& t, size_t i, size_t e, bool set) {
+    if (i >= e || t[i].kind != Tok::Ident) return i + 1;
+    const Name n = t[i].id;
+    size_t k = i + 1;
+    if (set) setName(n);
+    else useName(n, RefKind::Used);
+    while (k < e) {
+        if (isOp(t[k], Op::LParen)) {
+            size_t c = matchParen(t, k);
+            expr(t, k + 1, std::min(c, e));
+            k = c + 1;
+        } else if (isOp(t[k], Op::Percent) && k + 1 < e && t[k + 1].kind == Tok::Ident) {
+            k += 2;
+        } else {
+            break;
+        }
+    }
+    return k;
+}
+
+void Parser::expr(const Toks& t, size_t b, size_t e) {
+    for (size_t k = b; k < e && k < t.size();) {
+        const Token& tk = t[k];
+        if (tk.kind != Tok::Ident) {
+            ++k;
+            continue;
+        }
+        if (k > b && isOp(t[k - 1], Op::Percent)) {  // component name (or a type-bound call below)
+            if (isOp(t[k + 1], Op::LParen) && k + 1 < e) {
+                size_t close = matchParen(t, k + 1);
+                // obj%proc(args): a type-bound function or a component's element
+                functionCall(t, k + 1, close, tk.id, false, true);
+                k = close + 1;
+                continue;
+            }
+            ++k;
+            continue;
+        }
+        // typed array constructor [REAL(WP) :: ...] and type specs in ALLOCATE
+        if (isTypeKeyword(tk.id)) {
+            size_t j = k;
+            Name ty = 0;
+            if (parseTypeSpec(t, j, ty) && isOp(t[j], Op::DColon)) {
+                if (j > k + 1) expr(t, k + 2, j - 1);  // the kind's names
+                k = j + 1;
+                continue;
+            }
+        }
+        if (k + 1 < e && isOp(t[k + 1], Op::Assign) && k > 0 && (isOp(t[k - 1], Op::Comma) || isOp(t[k - 1], Op::LParen))) {
+            // inside an array constructor or a bare parenthesis: an implied-DO
+            // variable; inside a call's argument list: a keyword argument
+            int depth = 0;
+            size_t open = k;
+            while (open > 0) {
+                --open;
+                if (isOp(t[open], Op::RParen) || isOp(t[open], Op::RBracket)) ++depth;
+                else if (isOp(t[open], Op::LParen) || isOp(t[open], Op::LBracket)) {
+                    if (depth == 0) break;
+                    --depth;
+                }
+            }
+            bool callArgs = isOp(t[open], Op::LParen) && open > 0 && t[open - 1].kind == Tok::Ident;
+            if (!callArgs) {
+                setName(tk.id);
+                useName(tk.id, RefKind::Used);
+            }
+            k += 2;
+            continue;
+        }
+        const Name n = tk.id;
+        bool paren = k + 1 < e && isOp(t[k + 1], Op::LParen);
+        if (!paren) {
+            // obj%proc(...): the object may pass to a type-bound procedure
+            bool bound = false;
+            for (size_t q = k + 1; q + 2 < e && isOp(t[q], Op::Percent) && t[q + 1].kind == Tok::Ident;) {
+                if (isOp(t[q + 2], Op::LParen)) {
+                    bound = true;
+                    break;
+                }
+                q += 2;
+            }
+            useName(n, bound ? RefKind::Argument : RefKind::Used);
+            ++k;
+            continue;
+        }
+        size_t close = matchParen(t, k + 1);
+        const Symbol* s = lookup(n);
+        bool array = s && s->isArray;
+        bool component = isOp(t[close + 1], Op::Percent);  // a(i)%x: an array of derived type
+        bool substring = s && !s->isArray && baseType(s->checkType()) == "CHARACTER" && !s->isExternal &&
+                         !(s->isResult && s->name == cur_->name) && !s->isStmtFunc && !s->isProcedure && s->explicitType &&
+                         findTop(t, k + 2, close, Op::Colon) < close;
+        bool typeName = s && s->isTypeName;  // a structure constructor
+        if (excluded(n) || array || substring || (component && s && !s->isProcedure)) {
+            useName(n, RefKind::Used);
+            expr(t, k + 2, close);
+        } else if (typeName) {
+            ref(n, RefKind::Used);
+            expr(t, k + 2, close);
+        } else if (s && s->isStmtFunc) {
+            useName(n, RefKind::Used);
+            expr(t, k + 2, close);
+        } else if (isIntrinsic(n) && !(s && (s->isExternal || s->isDummy || s->isProcPointer || s->isArray ||
+                                             (s->fromModule && !s->isIntrinsic)))) {
+            Symbol& sy = ref(n, RefKind::Called);
+            sy.isIntrinsic = true;
+            functionCall(t, k + 1, close, n, true, false);
+            if (opt_.ansiMaxloc && (n == kw::MAXLOC || n == kw::MINLOC)) maxlocCall_ = true;
+        } else {
+            // an external (or dummy) function reference
+            Symbol& sy = ref(n, RefKind::Called);
+            sy.isProcedure = true;
+            sy.usedAsFunc = true;
+            functionCall(t, k + 1, close, n, false, false);
+        }
+        k = close + 1;
+    }
+}
+
+// Records the reference of function N with the arguments between OPEN and
+// CLOSE as a call of this unit; the call is listed before the calls in its
+// arguments.
+void Parser::functionCall(const Toks& t, size_t open, size_t close, Name n, bool intrinsic, bool typeBound) {
+    CallSite cs;
+    cs.callee = n;
+    cs.asFunction = true;
+    cs.intrinsic = intrinsic;
+    cs.typeBound = typeBound;
+    cs.line = line_;
+    cs.file = file_;
+    const size_t slot = cur_->calls.size();
+    cur_->calls.push_back(cs);
+    callArgs(t, open, close, cs);
+    cur_->calls[slot].argBegin = cs.argBegin;
+    cur_->calls[slot].argCount = cs.argCount;
+}
+
+// A double precision constant assigned to a default REAL loses its digits.
+void Parser::checkTruncation(const Toks& t, size_t lhs, size_t eq) {
+    size_t v = eq + 1;
+    if (isOp(t[v], Op::Minus) || isOp(t[v], Op::Plus)) ++v;
+    if (t[v].kind != Tok::Double || t[v + 1].kind != Tok::End) return;
+    if (t[lhs].kind != Tok::Ident || isOp(t[lhs + 1], Op::Percent)) return;
+    const Symbol* s = lookup(t[lhs].id);
+    if (!s || s->isPointer) return;
+    Name ty = s->checkType();
+    TypeInfo ti = typeInfo(ty);
+    if (ti.base != Base::Real || ti.size != 4 || ti.kindExpr || view(ty) == "DOUBLE PRECISION") return;
+    diags_.add(msg::kTruncation, file_, line_, cur_->name, {std::string(t.text(v)), "REAL", str(t[lhs].id)});
+}
+
+}  // namespace quarl

@@ -1,0 +1,340 @@
+// The cross-reference: one section per program (a main program and the
+// units it reaches), each unit with its symbols, and with -g the routines
+// and COMMON blocks with where they are defined and referenced. Layouts:
+// abridged (usage kinds only), free form (line numbers), tabular (132 columns).
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "reports/reports.hpp"
+
+namespace quarl {
+
+namespace {
+
+std::string lowerName(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class XrefWriter {
+public:
+    XrefWriter(const RunContext& ctx, std::ostream& o)
+        : ctx_(ctx), o_(o), x_(ctx.opt.xrefOpts), width_(x_.tabular ? 132 : static_cast<size_t>(ctx.opt.width)) {
+        // the alphabetical place of every name, so that symbols sort by number
+        const NameTable& nt = quarl::names();
+        std::vector<Name> all(nt.size());
+        for (Name n = 0; n < all.size(); ++n) all[n] = n;
+        std::sort(all.begin(), all.end(), [&](Name a, Name b) { return nt.view(a) < nt.view(b); });
+        rank_.resize(all.size());
+        for (std::uint32_t r = 0; r < all.size(); ++r) rank_[all[r]] = r;
+        noParameters_ = filter("no_parameters");
+        noUnrefParameters_ = filter("no_unreferenced_parameters");
+        noCommon_ = filter("no_common_variables");
+        noUnusedCommon_ = filter("no_unused_common_variables");
+        noIntrinsics_ = filter("no_intrinsics");
+        noLocals_ = filter("no_locals");
+        noUnrefVariables_ = filter("no_unreferenced_variables");
+    }
+
+    void write();
+
+private:
+    const RunContext& ctx_;
+    std::ostream& o_;
+    const XrefOptions& x_;
+    size_t width_;
+    std::vector<std::uint32_t> rank_;
+    // the filters, looked up once
+    bool noParameters_ = false, noUnrefParameters_ = false, noCommon_ = false, noUnusedCommon_ = false,
+         noIntrinsics_ = false, noLocals_ = false, noUnrefVariables_ = false;
+    std::string buf_, line_;  // the unit being written; one of its lines
+
+    bool filter(const char* f) const { return std::find(x_.filters.begin(), x_.filters.end(), f) != x_.filters.end(); }
+    std::string name(const std::string& n) const { return x_.lower ? lowerName(n) : n; }
+    std::string name(Name n) const { return x_.lower ? lowerName(str(n)) : str(n); }
+    const std::string& path(int f) const { return ctx_.files[static_cast<size_t>(f)].path; }
+
+    std::string className(const Symbol& s) const {
+        if (s.isStmtFunc) return "stmt func";
+        if (s.isIntrinsic) return "intrinsic";
+        if (s.isProcedure || s.isExternal) return s.usedAsFunc ? "function" : "subroutine";
+        if (s.isParam) return "parameter";
+        if (s.isResult) return "result";
+        if (s.isDummy) return "argument";
+        if (s.inCommon) return "common " + (s.common == kw::SLASHES_ ? std::string("//") : "/" + str(s.common) + "/");
+        if (s.fromModule) return "module";
+        if (s.fromHost) return "host";
+        return s.isArray ? "array" : "variable";
+    }
+
+    bool shown(const Symbol& s) const {
+        if (s.isParam && (noParameters_ || (s.uses == 0 && noUnrefParameters_))) return false;
+        if (s.inCommon && (noCommon_ || (s.uses == 0 && s.sets == 0 && noUnusedCommon_))) return false;
+        if (s.isIntrinsic && noIntrinsics_) return false;
+        bool local = !s.isParam && !s.inCommon && !s.isDummy && !s.isProcedure && !s.isExternal && !s.isIntrinsic;
+        if (local && noLocals_) return false;
+        if (local && s.uses == 0 && s.sets == 0 && noUnrefVariables_) return false;
+        return true;
+    }
+
+    void appendName(std::string& out, Name n) const {
+        std::string_view v = view(n);
+        if (!x_.lower) {
+            out.append(v.data(), v.size());
+            return;
+        }
+        for (char c : v) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    static void padTo(std::string& out, size_t from, size_t width) {
+        if (out.size() < from + width) out.append(from + width - out.size(), ' ');
+    }
+
+    // The items of a symbol's line: packed from column `col`; those that do
+    // not fit follow one per line, right-aligned at the report width.
+    template <class Items>
+    void itemsInto(std::string& out, std::string& line, const Items& items, size_t count, size_t col) const {
+        padTo(line, 0, col);
+        bool any = false;
+        size_t k = 0;
+        for (; k < count; ++k) {
+            std::string_view it = items[k];
+            size_t need = it.size() + (any ? 1 : 0);
+            if (any && line.size() + need > width_) break;
+            if (any) line += ' ';
+            line.append(it.data(), it.size());
+            any = true;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line;
+        out += '\n';
+        for (; k < count; ++k) {
+            std::string_view it = items[k];
+            out.append(width_ > it.size() ? width_ - it.size() : 1, ' ');
+            out.append(it.data(), it.size());
+            out += '\n';
+        }
+    }
+
+    void items(std::string first, const std::vector<std::string>& refs, size_t col) {
+        std::string out;
+        itemsInto(out, first, refs, refs.size(), col);
+        o_ << out;
+    }
+
+    void unit(const Unit& u) {
+        std::string& b = buf_;
+        b.clear();
+        b += "  ";
+        b += unitKindName(u.kind);
+        b += ' ';
+        appendName(b, u.name);
+        b += "\n    in (";
+        b += path(u.file);
+        b += ") is ";
+        b += unitKindName(u.kind);
+        b += ' ';
+        appendName(b, u.name);
+        b += ", lines " + std::to_string(u.startLine) + "-" + std::to_string(u.endLine) + "\n\n";
+        const size_t nameW = x_.tabular ? 32 : 14, typeW = x_.tabular ? 20 : 17, classW = x_.tabular ? 20 : 14;
+        const size_t col = 4 + nameW + typeW + classW;
+        b += "    " + pad("Name", nameW) + pad("Type", typeW) + pad("Class", classW) + "References\n";
+        std::vector<std::uint32_t> syms;
+        syms.reserve(u.symbols.size());
+        for (std::uint32_t i = 0; i < u.symbols.size(); ++i)
+            if (shown(u.symbols[i])) syms.push_back(i);
+        std::sort(syms.begin(), syms.end(),
+                  [&](std::uint32_t a, std::uint32_t c) { return rank_[u.symbols[a].name] < rank_[u.symbols[c].name]; });
+        // the references grouped by symbol, in the order they were seen
+        const bool numbered = x_.lineNumbers || x_.tabular;
+        std::vector<std::uint32_t> start, order;
+        if (numbered) {
+            start.assign(u.symbols.size() + 1, 0);
+            order.resize(u.refs.size());
+            for (const Ref& r : u.refs) ++start[r.sym + 1];
+            for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+            std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+            for (std::uint32_t k = 0; k < u.refs.size(); ++k) order[fill[u.refs[k].sym]++] = k;
+        }
+        if (syms.empty()) b += "    (no symbols)\n";
+        std::vector<std::string> numberedItems;
+        for (std::uint32_t i : syms) {
+            const Symbol& s = u.symbols[i];
+            std::string& line = line_;
+            line.assign("    ");
+            appendName(line, s.name);
+            padTo(line, 4, nameW - 1);
+            line += ' ';
+            size_t typeAt = line.size();
+            if (!s.calledAsSub) line += view(s.type);
+            if (s.isArray) line += "(" + std::to_string(s.rank) + "D)";
+            padTo(line, typeAt, typeW - 1);
+            line += ' ';
+            size_t classAt = line.size();
+            line += className(s);
+            padTo(line, classAt, classW - 1);
+            line += ' ';
+            if (numbered) {
+                numberedItems.clear();
+                for (std::uint32_t k = start[i]; k < start[i + 1]; ++k) {
+                    const Ref& r = u.refs[order[k]];
+                    RefKind kind = static_cast<RefKind>(r.kind);
+                    const char* code = kind == RefKind::Called ? (s.usedAsFunc ? "FUN" : "SUB") : refKindCode(kind);
+                    std::string item = std::to_string(r.line) + "-" + code;
+                    if (r.file != u.file) item = "(" + ctx_.files[static_cast<size_t>(r.file)].path + ") " + item;
+                    if (numberedItems.empty() || numberedItems.back() != item) numberedItems.push_back(std::move(item));
+                }
+                itemsInto(b, line, numberedItems, numberedItems.size(), col);
+            } else {
+                std::string_view codes[5];
+                size_t n = 0;
+                for (RefKind k : {RefKind::Declared, RefKind::Set, RefKind::Used, RefKind::Argument, RefKind::Called})
+                    if (s.refKinds & (1u << static_cast<unsigned>(k)))
+                        codes[n++] = k == RefKind::Called ? (s.usedAsFunc ? "FUN" : "SUB") : refKindCode(k);
+                itemsInto(b, line, codes, n, col);
+            }
+        }
+        b += '\n';
+        o_.write(b.data(), static_cast<std::streamsize>(b.size()));
+    }
+
+    void globals(const std::vector<const Unit*>& units) {
+        std::set<const Unit*> in(units.begin(), units.end());
+        // routines defined or called in this program
+        std::map<std::string, std::vector<std::string>> calls;
+        std::map<std::string, bool> asFunc;
+        for (const Unit* u : units)
+            for (const auto& c : u->calls) {
+                if (c.intrinsic || c.typeBound) continue;
+                std::string item = "(" + name(u->name) + ") " + std::to_string(c.line) + "-" + (c.asFunction ? "FUN" : "SUB");
+                calls[str(c.callee)].push_back(item);
+                asFunc[str(c.callee)] = c.asFunction;
+            }
+        if (!filter("no_routines")) {
+            o_ << "  Routines:\n";
+            std::set<std::string> names;
+            for (const Unit* u : units)
+                if (u->kind != UnitKind::Program && u->kind != UnitKind::Module) names.insert(str(u->name));
+            for (const auto& kv : calls) names.insert(kv.first);
+            std::map<std::string, const Unit*> byName;
+            for (const Unit* u : units) byName[str(u->name)] = u;
+            for (const auto& n : names) {
+                auto found = byName.find(n);
+                const Unit* def = found != byName.end() ? found->second : ctx_.index.global(quarl::names().find(n));
+                std::string head = "    " + pad(name(n), 14) + " ";
+                const LibraryRoutine* lr = ctx_.library.find(n);
+                if (lr && (!def || ctx_.opt.useLbtFirst))
+                    o_ << head << pad(unitKindName(lr->kind), 11) << " defined at line " << lr->line << " of "
+                       << lr->file << "\n";
+                else if (def)
+                    o_ << head << pad(unitKindName(def->kind), 11) << " defined at line " << def->startLine << " of "
+                       << path(def->file) << "\n";
+                else
+                    o_ << head << pad(asFunc[n] ? "FUNCTION" : "SUBROUTINE", 11) << " not defined\n";
+                auto it = calls.find(n);
+                if (it != calls.end()) items(std::string(8, ' ') + "called at", it->second, 20);
+                else o_ << "        never called\n";
+            }
+            o_ << "\n";
+        }
+        std::map<std::string, std::vector<std::string>> commons;
+        std::map<std::string, std::pair<int, int>> firstDef;
+        for (const Unit* u : units)
+            for (const auto& c : u->commons) {
+                std::string b = c.block ? "/" + str(c.block) + "/" : "//";
+                commons[b].push_back("(" + name(u->name) + ") " + std::to_string(c.line) + "-COM");
+                firstDef.emplace(b, std::make_pair(c.file, c.line));
+            }
+        if (!commons.empty() && !filter("no_common_variables")) {
+            o_ << "  COMMON blocks:\n";
+            for (const auto& kv : commons) {
+                const auto& fd = firstDef[kv.first];
+                o_ << "    " << pad(name(kv.first), 14) << " defined at line " << fd.second << " of " << path(fd.first)
+                   << "\n";
+                items(std::string(8, ' ') + "declared in", kv.second, 20);
+            }
+            o_ << "\n";
+        }
+    }
+
+    void section(const std::string& title, const std::vector<const Unit*>& units) {
+        o_ << "*** Program: " << name(title) << "\n\n";
+        std::set<int> files;
+        std::vector<int> order;
+        for (const Unit* u : units)
+            if (files.insert(u->file).second) order.push_back(u->file);
+        o_ << "  Source files:\n";
+        for (int f : order) {
+            const std::string& p = path(f);
+            if (6 + 5 + p.size() <= width_) {
+                o_ << "    file " << p << "\n";
+            } else {
+                // a path that does not fit stands alone, right-aligned
+                size_t lead = width_ > p.size() + 30 ? width_ - p.size() : 30;
+                o_ << "    file\n" << std::string(lead, ' ') << p << "\n";
+            }
+        }
+        o_ << "\n";
+        for (const Unit* u : units) unit(*u);
+        if (ctx_.opt.globalMode) globals(units);
+    }
+};
+
+void XrefWriter::write() {
+    std::set<const Unit*> placed;
+    std::map<Name, const Unit*> modules;
+    for (const auto& up : ctx_.prog.units)
+        if (up->kind == UnitKind::Module) modules.emplace(up->name, up.get());
+    auto reach = [&](const Unit* root) {
+        std::vector<const Unit*> order;
+        std::vector<const Unit*> stack = {root};
+        std::set<const Unit*> seen;
+        while (!stack.empty()) {
+            const Unit* u = stack.back();
+            stack.pop_back();
+            if (!u || !seen.insert(u).second) continue;
+            order.push_back(u);
+            std::vector<const Unit*> next;
+            for (const auto& c : u->calls)
+                if (!c.intrinsic)
+                    if (const Unit* t = ctx_.index.resolve(*u, c.callee)) next.push_back(t);
+            for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back(*it);
+        }
+        return order;
+    };
+    bool any = false;
+    for (const Unit* root : ctx_.index.mainPrograms()) {
+        std::vector<const Unit*> units = reach(root);
+        // modules used by the program belong to it as well
+        std::set<Name> usedModules;
+        for (const Unit* u : units) usedModules.insert(u->uses.begin(), u->uses.end());
+        std::set<const Unit*> inProgram(units.begin(), units.end());
+        for (const auto& m : usedModules) {
+            auto it = modules.find(m);
+            if (it != modules.end() && !inProgram.count(it->second)) units.push_back(it->second);
+        }
+        for (const Unit* u : units) placed.insert(u);
+        section(str(root->name), units);
+        any = true;
+    }
+    std::vector<const Unit*> rest;
+    for (const auto& up : ctx_.prog.units)
+        if (!placed.count(up.get())) rest.push_back(up.get());
+    if (!rest.empty()) {
+        section("(units not reached from a main program)", rest);
+        any = true;
+    }
+    if (!any) o_ << "*** Program: (none)\n\nNo program units were found.\n";
+}
+
+}  // namespace
+
+void xrefReport(const RunContext& ctx, std::ostream& o) {
+    o << reportHeader(ctx, "Cross Reference");
+    XrefWriter(ctx, o).write();
+}
+
+}  // namespace quarl
