@@ -4,8 +4,8 @@
 
 namespace quarl {
 
-void Diagnostics::add(int number, int file, int line, Name unit,
-                      const std::vector<std::string>& args) {
+void Diagnostics::add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
+                      std::vector<Location> related, int column) {
     if (!switches_.isEnabled(number)) return;
     const MessageDef* def = findMessage(number);
     if (!def) return;
@@ -14,8 +14,11 @@ void Diagnostics::add(int number, int file, int line, Name unit,
     d.severity = def->severity;
     d.file = file;
     d.line = line;
+    d.column = column;
     d.unit = unit;
     d.text = formatMessage(*def, args);
+    d.args = args;
+    d.related = std::move(related);
     std::string key = std::to_string(number) + ':' + std::to_string(file) + ':' + std::to_string(line) + ':' + d.text;
     if (!seen_.insert(std::move(key)).second) return;
     list_.push_back(std::move(d));

@@ -10,19 +10,33 @@
 
 namespace quarl {
 
+// A place in the sources: the other side of a finding that spans program
+// units (the dummy a call does not match, the other COMMON layout, the first
+// definition), with a short note saying what stands there.
+struct Location {
+    int file = -1;  // index into the run's file table; -1 for none
+    int line = 0;
+    int column = 0;  // 1-based; 0 when unknown
+    std::string note;
+};
+
 struct Diagnostic {
     int number = 0;
     Severity severity = Severity::Error;
     int file = -1;  // index into the run's file table; -1 for none
     int line = 0;
+    int column = 0;  // 1-based; 0 when unknown
     Name unit = 0;
     std::string text;
+    std::vector<std::string> args;  // the names and values the text was made from
+    std::vector<Location> related;
 };
 
 class Diagnostics {
 public:
     explicit Diagnostics(const MessageSwitches& sw) : switches_(sw) {}
-    void add(int number, int file, int line, Name unit, const std::vector<std::string>& args);
+    void add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
+             std::vector<Location> related = {}, int column = 0);
     const std::vector<Diagnostic>& all() const { return list_; }
     // Ordered by file, line, number, for the report.
     std::vector<Diagnostic> sorted() const;
