@@ -90,9 +90,17 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
             out << "quarl (fatal): cannot read command file " << opt.cmdFile << ": " << why << "\n";
             return 2;
         }
+        CommandItems items;
+        CommandProblem problem;
+        if (!parseCommandText(text, items, problem)) {
+            out << "quarl (fatal): command file " << opt.cmdFile << ", line " << problem.line << ": "
+                << problem.what << "\n";
+            return 2;
+        }
         std::string outBefore = opt.outFile;
-        parseArguments(parseCommandText(text), opt);
+        applySwitchPart(items.switches, opt);
         opt.outFile = outBefore;  // the console is already open
+        opt.files.insert(opt.files.end(), items.files.begin(), items.files.end());
     }
     for (const auto& u : opt.unknown) out << "quarl: unknown or malformed switch ignored: " << u << "\n";
     for (const auto& n : opt.notes) out << "quarl: note: " << n << "\n";
