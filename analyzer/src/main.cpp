@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/output_file.hpp"
 #include "driver/driver.hpp"
 
 int main(int argc, char** argv) {
+    quarl::removeTemporaryFilesOnSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     return quarl::run(args, std::cout);
 }
