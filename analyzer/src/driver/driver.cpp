@@ -12,6 +12,7 @@
 
 #include "core/output_file.hpp"
 #include "driver/cmdfile.hpp"
+#include "driver/parent_watch.hpp"
 #include "checks/global_checks.hpp"
 #include "checks/local_checks.hpp"
 #include "parsing/parser.hpp"
@@ -97,6 +98,7 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
         if (!ec) f = abs.lexically_normal().string();
     }
     for (const auto& f : opt.files) {
+        if (parentGone()) return 2;  // nobody waits for the reports any more
         int idx = reader.fileFor(f);
         if (std::find(topFiles.begin(), topFiles.end(), idx) != topFiles.end()) {
             // the same file twice would define all its routines twice
@@ -127,6 +129,7 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
     for (const auto& f : files) paths.push_back(f.path);
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags);
 
+    if (parentGone()) return 2;
     RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles};
     ctx.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
@@ -192,6 +195,7 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
         return 2;
     }
     int status = analyze(opt, console.stream(), t0);
+    if (parentGone()) return 2;  // the console file goes with the rest
     if (!console.commit()) {
         stdoutStream << "quarl (fatal): cannot write output file " << opt.outFile << ": " << console.why() << "\n";
         return 2;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +62,26 @@ TEST_F(Output, AFailureGivesTheSystemsReason) {
     EXPECT_EQ(why, "No such file or directory");
     EXPECT_FALSE(quarl::canCreateFileIn((dir / "none").string(), why));
     EXPECT_TRUE(quarl::canCreateFileIn(dir.string(), why));
+    EXPECT_EQ(entries(), 1u);
+}
+
+// Ended by a signal while writing: the temporary file goes with the process.
+TEST_F(Output, ASignalRemovesTheFilesBeingWritten) {
+    std::ofstream(dir / "r.lnt") << "earlier\n";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        quarl::removeTemporaryFilesOnSignal();
+        quarl::OutputFile a((dir / "r.lnt").string());
+        quarl::OutputFile b((dir / "r.out").string());
+        a.stream() << "half";
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(read(dir / "r.lnt"), "earlier\n");
     EXPECT_EQ(entries(), 1u);
 }
 
