@@ -307,7 +307,7 @@ void SourceReader::expandFile(int file, const FileText& text, bool parentFree, c
         }
         sink(std::move(sl));
     };
-    if (opt_.preprocess) {
+    if (preprocess_) {
         // lines of #include'd files go into the same list, in place
         std::vector<SourceLine> lines;
         lines.reserve(raw.size());
@@ -350,10 +350,19 @@ int SourceReader::fileFor(const std::string& path) {
     return idx;
 }
 
+bool SourceReader::preprocessedByName(const std::string& path) {
+    static const char* const kUpper[] = {".F", ".FOR", ".FTN", ".FPP", ".F90", ".F95", ".F03", ".F08"};
+    const std::string ext = fs::path(path).extension().string();
+    return std::find(std::begin(kUpper), std::end(kUpper), ext) != std::end(kUpper);
+}
+
 bool SourceReader::load(const std::string& path, const StatementSink& sink) {
     auto t0 = std::chrono::steady_clock::now();
     int idx = fileFor(path);
     pp_.reset();  // each top-level file starts from the -D and -U switches
+    // A file and what it includes go through the preprocessor with -p, and
+    // always when the file's extension is in capitals, as compilers do it.
+    preprocess_ = opt_.preprocess || preprocessedByName(path);
     // Lines pass to the statement assembly in batches, so that neither the
     // lines nor the statements of a whole file are held at once.
     constexpr size_t kBatch = 1024;

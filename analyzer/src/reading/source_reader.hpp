@@ -57,6 +57,10 @@ public:
     bool load(const std::string& path, const StatementSink& sink);
     bool load(const std::string& path, std::vector<Statement>& out);
 
+    // True for a file that is always preprocessed: its extension is in
+    // capitals (.F, .FOR, .FTN, .FPP, .F90, .F95, .F03, .F08).
+    static bool preprocessedByName(const std::string& path);
+
     // Form of a file by switch, extension and content.
     static bool detectFree(const std::string& path, const std::vector<std::string>& lines, SourceForm forced,
                            bool parentFree, bool isInclude);
@@ -70,6 +74,7 @@ private:
     std::map<std::string, int> index_;
     std::vector<int> stack_;
     bool warnedOpenmp_ = false;
+    bool preprocess_ = false;  // for the current top-level file
     std::unique_ptr<Preprocessor> pp_;  // one per top-level file, shared with its includes
     // Hands on the lines gathered so far: lines point into their file's text,
     // which is released when the file is done.
