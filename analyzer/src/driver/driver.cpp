@@ -1,14 +1,10 @@
 #include "driver/driver.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 
 #include "core/output_file.hpp"
 #include "driver/cmdfile.hpp"
@@ -190,16 +186,14 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
     if (opt.outFile.empty()) return analyze(opt, stdoutStream, t0);
     // The console file is written whole when the run ends, fatal or not.
     OutputFile console(opt.outFile);
-    if (!console.ok()) {
+    auto failed = [&]() {
         stdoutStream << "quarl (fatal): cannot write output file " << opt.outFile << ": " << console.why() << "\n";
         return 2;
-    }
+    };
+    if (!console.ok()) return failed();
     int status = analyze(opt, console.stream(), t0);
     if (parentGone()) return 2;  // the console file goes with the rest
-    if (!console.commit()) {
-        stdoutStream << "quarl (fatal): cannot write output file " << opt.outFile << ": " << console.why() << "\n";
-        return 2;
-    }
+    if (!console.commit()) return failed();
     return status;
 }
 
