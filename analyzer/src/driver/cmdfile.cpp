@@ -65,6 +65,21 @@ bool decodeEscapedItem(const std::string& body, std::string& item, std::string& 
     return true;
 }
 
+std::string escapedItem(const std::string& item) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string o = "%\"";
+    for (unsigned char c : item) {
+        if (c < 0x20 || c == 0x7f || c == '%' || c == '"') {
+            o += '%';
+            o += kHex[c >> 4];
+            o += kHex[c & 15];
+        } else {
+            o += static_cast<char>(c);
+        }
+    }
+    return o + "\"";
+}
+
 bool parseCommandText(const std::string& text, CommandItems& items, CommandProblem& problem) {
     items = CommandItems();
     bool inSwitches = true;

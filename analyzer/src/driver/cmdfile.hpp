@@ -35,6 +35,11 @@ bool parseCommandText(const std::string& text, CommandItems& items, CommandProbl
 // Decodes the body of an escaped item (between %" and the closing quote).
 bool decodeEscapedItem(const std::string& body, std::string& item, std::string& why);
 
+// The escaped form of an item, the line as the front end writes it for an
+// item with a control character (here for tests and tools that write
+// command files).
+std::string escapedItem(const std::string& item);
+
 // Applies the switch part of a command file: each item is one switch, whose
 // value is attached to it (a value is never taken from the next line).
 void applySwitchPart(const std::vector<std::string>& switches, Options& opt);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "driver/cmdfile.hpp"
 #include "harness.hpp"
 
 namespace fs = std::filesystem;
@@ -14,22 +15,6 @@ namespace {
 
 const char* const kSource = "      PROGRAM P\n      PRINT *, 1\n      END\n";
 const char* const kHeader = "! 4K2JD 9XQ2M 77AB1 QQ0PL ZZ19X 0A0A0\n! 1\n! 2\n";
-
-// What the front end writes for an item with a control character.
-std::string escaped(const std::string& item) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string o = "%\"";
-    for (unsigned char c : item) {
-        if (c < 0x20 || c == 0x7f || c == '%' || c == '"') {
-            o += '%';
-            o += hex[c >> 4];
-            o += hex[c & 15];
-        } else {
-            o += static_cast<char>(c);
-        }
-    }
-    return o + "\"";
-}
 
 struct Smuggle {
     std::string dir, elsewhere, path;
@@ -59,7 +44,7 @@ void expectElsewhereUntouched(const Smuggle& s) {
 
 TEST(CommandFilePath, ANewlineAndASwitchInAPathStayOneFile) {
     Smuggle s = plant("cmdfile-escaped");
-    qt::writeFile(s.dir + "/cmd", std::string(kHeader) + "-S" + s.dir + "/r\n-g\n" + escaped(s.path) + "\n");
+    qt::writeFile(s.dir + "/cmd", std::string(kHeader) + "-S" + s.dir + "/r\n-g\n" + quarl::escapedItem(s.path) + "\n");
     std::string out;
     EXPECT_EQ(qt::runQuarl({"-o", s.dir + "/out", "-E" + s.dir + "/cmd"}, s.dir, out), 0) << out;
     std::string console = qt::readFile(s.dir + "/out");

@@ -68,6 +68,20 @@ TEST(CommandFile, AnUndecodableItemMakesTheFileUnusable) {
     }
 }
 
+// Every byte but NUL survives the escaped form, which holds no control
+// character, so the item stays on its line.
+TEST(CommandFile, TheEscapedFormKeepsEveryByte) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    std::string line = quarl::escapedItem("/tmp/" + all);
+    for (unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c != 0x7f) << int(c);
+    quarl::CommandItems items;
+    quarl::CommandProblem problem;
+    ASSERT_TRUE(quarl::parseCommandText("-g\n" + line + "\n" + quarl::escapedItem("-Sx") + "\n", items, problem))
+        << problem.what;
+    EXPECT_EQ(items.files, (std::vector<std::string>{"/tmp/" + all, "-Sx"}));
+}
+
 TEST(CommandFile, ASwitchNeverTakesTheNextItemAsItsValue) {
     quarl::Options o;
     quarl::applySwitchPart({"-I", "-o", "-E", "-", "-g", "-Iinc"}, o);
