@@ -26,6 +26,17 @@ std::string deepChain(const std::string& dir) {
     return dir + "/deep.f";
 }
 
+// The same through #include: each header includes the next one twice.
+std::string headerChain(const std::string& dir) {
+    for (int i = 1; i <= 24; ++i) {
+        std::string n = std::to_string(i + 1);
+        qt::writeFile(dir + "/h" + std::to_string(i) + ".h",
+                      i < 24 ? "#include \"h" + n + ".h\"\n#include \"h" + n + ".h\"\n" : "      N = N + 1\n");
+    }
+    qt::writeFile(dir + "/headers.F", "      PROGRAM HEADERS\n      INTEGER N\n      N = 0\n#include \"h1.h\"\n      END\n");
+    return dir + "/headers.F";
+}
+
 // A COMMON block of 8 kB included by each of 2,000 routines: 16 MB of
 // included text, as old codes have it; none of it may be cut.
 std::string commonEverywhere(const std::string& dir) {
@@ -99,6 +110,8 @@ TEST_P(BlowUp, EndsAndSaysWhatWasCut) {
 const BlowUpCase kCases[] = {
     {"include_chain", [](const std::string&) { return kBlowup + "/chain.f"; }, {},
      {"warning 128: INCLUDE of inc", "left out: the text included into this file would exceed 6"}, {}},
+    {"header_chain", headerChain, {},
+     {"warning 128: INCLUDE of h", "left out: the text included into this file would exceed 6"}, {}},
     {"include_nesting", deepChain, {},
      {"@/d32.inc(1): warning 128: INCLUDE of d33.inc left out: included files are nested more than 32 deep"},
      {"includes itself"}},
