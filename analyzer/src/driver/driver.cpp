@@ -8,12 +8,16 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <unordered_set>
 
 #include "driver/cmdfile.hpp"
+#include "driver/output_file.hpp"
 #include "checks/global_checks.hpp"
 #include "checks/local_checks.hpp"
 #include "parsing/parser.hpp"
+#include "reports/finding_reports.hpp"
 #include "reports/reports.hpp"
 
 namespace fs = std::filesystem;
@@ -107,10 +111,18 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
         return 2;
     }
 
+    std::unordered_set<std::string> baseline;
+    if (!opt.baselineFile.empty() && !readBaseline(opt.baselineFile, baseline, why)) {
+        out << "quarl (fatal): cannot read baseline " << opt.baselineFile << ": " << why << "\n";
+        return 2;
+    }
+
     Diagnostics diags(opt.messages);
     std::vector<SourceFile> files;
     Program prog;
+    Suppressions suppressions;
     SourceReader reader(opt, diags, files);
+    reader.setSuppressions(&suppressions);
     Parser parser(opt, diags, prog);
     std::vector<int> topFiles;
     for (auto& f : opt.files) {
@@ -150,7 +162,13 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
     for (const auto& f : files) paths.push_back(f.path);
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags);
 
-    RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles};
+    // fingerprints and columns need the findings' lines read again
+    const bool details = !opt.jsonFile.empty() || !opt.sarifFile.empty() || opt.gnu || !opt.baselineFile.empty() ||
+                         !opt.baselineWriteFile.empty();
+    FindingSet findings =
+        settleFindings(diags, suppressions, files, opt, opt.baselineFile.empty() ? nullptr : &baseline, details);
+    std::vector<int> messageLines;
+    RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles, &messageLines};
     ctx.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     struct Report {
@@ -190,15 +208,55 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
         }
         written.push_back(path);
     }
+    auto line = messageLines.begin();
+    for (auto& f : findings.list)
+        if (!f.known && line != messageLines.end()) f.reportLine = *line++;
+
+    // suppressed findings never count, and with a baseline only new ones
+    int counted = 0;
+    for (Severity s : {Severity::Error, Severity::Warning, Severity::Fyi})
+        if (static_cast<int>(s) <= static_cast<int>(opt.failOn)) counted += diags.count(s);
+    const int status = counted > 0 ? 1 : 0;
+
+    std::string root;
+    {
+        std::error_code ec;
+        root = fs::current_path(ec).lexically_normal().string();
+        if (ec || root.empty()) root = "/";
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+    }
+    const std::pair<const std::string&, std::function<void(std::ostream&)>> outputs[] = {
+        {opt.jsonFile, [&](std::ostream& o) { jsonReport(ctx, findings, o); }},
+        {opt.sarifFile, [&](std::ostream& o) { sarifReport(ctx, findings, root, status, o); }},
+        {opt.baselineWriteFile, [&](std::ostream& o) { baselineReport(ctx, findings, o); }},
+    };
+    for (const auto& output : outputs) {
+        if (output.first.empty()) continue;
+        std::string whyNot;
+        if (!writeOutputFile(output.first, output.second, whyNot)) {
+            out << "quarl (fatal): cannot write " << output.first << ": " << whyNot << "\n";
+            std::error_code ec;
+            for (const auto& w : written) fs::remove(w, ec);
+            return 2;
+        }
+        written.push_back(output.first);
+    }
+    if (opt.gnu) gnuLines(ctx, findings, out);
+
     long lines = 0;
     for (const auto& f : files) lines += f.lines;
     out << "quarl: analyzed " << topFiles.size() << " files (" << files.size() << " with includes), " << lines
         << " lines, " << prog.units.size() << " program units\n";
     out << "quarl: " << diags.count(Severity::Error) << " errors, " << diags.count(Severity::Warning) << " warnings, "
         << diags.count(Severity::Fyi) << " FYIs\n";
+    if (findings.suppressed)
+        out << "quarl: " << findings.suppressed << " findings silenced by suppression comments"
+            << (opt.showSuppressed ? " (listed)" : "") << "\n";
+    if (!opt.baselineFile.empty())
+        out << "quarl: " << findings.known << " known findings hidden by the baseline " << opt.baselineFile << "\n";
     for (const auto& w : written) out << "quarl: wrote " << w << "\n";
     out.flush();
-    return diags.count(Severity::Error) > 0 ? 1 : 0;
+    return status;
 }
 
 }  // namespace quarl

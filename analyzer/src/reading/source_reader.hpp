@@ -13,6 +13,7 @@
 #include "driver/options.hpp"
 #include "reading/preprocessor.hpp"
 #include "reading/source_line.hpp"
+#include "reading/suppressions.hpp"
 
 namespace quarl {
 
@@ -55,6 +56,9 @@ public:
     bool load(const std::string& path, const StatementSink& sink);
     bool load(const std::string& path, std::vector<Statement>& out);
 
+    // Where the suppression comments of the files read are gathered.
+    void setSuppressions(Suppressions* s) { suppressions_ = s; }
+
     // Form of a file by switch, extension and content.
     static bool detectFree(const std::string& path, const std::vector<std::string>& lines, SourceForm forced,
                            bool parentFree, bool isInclude);
@@ -69,6 +73,7 @@ private:
     std::vector<int> stack_;
     bool warnedOpenmp_ = false;
     std::unique_ptr<Preprocessor> pp_;  // one per top-level file, shared with its includes
+    Suppressions* suppressions_ = nullptr;
     // Hands on the lines gathered so far: lines point into their file's text,
     // which is released when the file is done.
     std::function<void()> flushLines_;
