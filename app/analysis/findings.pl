@@ -19,7 +19,7 @@ our $FindingsText    = '';
 # The times and sizes of the sources kept in the copy with the project.
 our $FindingsSavedSources = undef;
 # Whether a run asks the analyzer for the document.
-our $FindingsRequest = 0;
+our $FindingsRequest = 1;
 
 my %SeverityWord = (error => 'error', warning => 'warning', fyi => 'FYI');
 # The copy beside the auto-saved reports: a name of its own, so that it
@@ -200,7 +200,8 @@ sub AppReportRawLinesCleaned {
         $line =~ s/\r+\z// if $i < $#raw;
         $line =~ s/[ \t]+\z//;
         my $first = 0;
-        for my $piece (split /\f/, $line, -1) {
+        my @pieces = split /\f/, $line, -1;
+        for my $piece (@pieces ? @pieces : ('')) {
             if ($piece eq '') {
                 next if $blank;
                 $blank = 1;

@@ -231,7 +231,6 @@ sub AppSourceViewLoad {
     my $gutter = $SV{gutter};
     $view->delete('1.0', 'end');
     $gutter->delete('1.0', 'end');
-    $SV{top}->title("$SourceViewTitle - " . AppPathNameGet($file));
     $SV{path}->configure(-text => $file);
     if ($problem ne '') {
         $view->insert('end', $problem, 'problem');
@@ -354,6 +353,7 @@ sub AppSourceViewTargetShow {
     $view->tagRemove($_, '1.0', 'end') for qw(target targetcol);
     $gutter->tagRemove('target', '1.0', 'end');
     $line = $SourceView{lines} if $line > $SourceView{lines};
+    $SV{top}->title("$SourceViewTitle - " . AppPathNameGet($SourceView{file}) . ($line > 0 ? ":$line" : ''));
     if ($line > 0) {
         $view->tagAdd('target', "$line.0", ($line + 1) . '.0');
         $gutter->tagAdd('target', "$line.0", "$line.end");
