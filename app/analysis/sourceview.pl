@@ -212,9 +212,13 @@ sub AppSourceViewShow {
                      @{$SourceMarks{$line} || []};
     }
     @SourceView{qw(line column finding side)} = ($line, $column, $finding, $side);
-    AppSourceViewTargetShow();
     my $top = $SV{top};
-    $top->deiconify if $top->state ne 'normal';
+    if ($top->state ne 'normal') {
+        # Up first, so that the line is put in the middle of its real height.
+        $top->deiconify;
+        $top->update;
+    }
+    AppSourceViewTargetShow();
     $top->raise;
     $SV{text}->focus;
     return 1;
