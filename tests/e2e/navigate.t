@@ -33,10 +33,17 @@ sub shot { system('import', '-window', 'root', "$shots/$_[0].png"); return "$sho
 sub wait_for { my ($code, $t) = @_; my $end = time + $t; sleep 0.1 until $code->() || time > $end; return $code->() }
 
 # The run: its reports and its findings in the temporary report directory.
+# The window shows before the project is open; Alt-t pressed before that
+# only says "No project is open", and is pressed again.
 my $tmpdir = "/tmp/quarltmp$>-$pid";
-keys_to($id, 'alt+t');
-ok(wait_for(sub { -s "$tmpdir/quarl.json" && -s "$tmpdir/quarl.lnt" && !-e "$tmpdir/quarl.out" }, 60),
-   'Alt-t runs the analyzer, which writes the findings');
+my $done = sub { -s "$tmpdir/quarl.json" && -s "$tmpdir/quarl.lnt" && !-e "$tmpdir/quarl.out" };
+for my $try (1 .. 20) {
+    keys_to($id, 'alt+t');
+    last if wait_for(sub { $done->() || x_window_wait('^Warning$', 0) }, 60) && $done->();
+    keys_to(x_window_wait('^Warning$', 1), 'Return');
+    sleep 0.2;
+}
+ok($done->(), 'Alt-t runs the analyzer, which writes the findings');
 
 # Find the message: Ctrl-F, its words, Return. The match is marked in its
 # own colour; that is where the double click goes. (Ctrl-F again selects
