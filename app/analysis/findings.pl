@@ -14,10 +14,17 @@ our @Findings        = ();
 our %FindingAtLine   = ();
 our %FindingsUnits   = ();
 our @FindingsFiles   = ();
+# File => the indexes of its findings by line, and the places in it that
+# are the other side of a finding: [index, number of the related place].
+our %FindingsByFile  = ();
+our %FindingsRelatedByFile = ();
 # The document as the analyzer wrote it, for the copy beside the reports.
 our $FindingsText    = '';
 # The times and sizes of the sources kept in the copy with the project.
 our $FindingsSavedSources = undef;
+# Counts the sets of findings, so that what is made from one is made again
+# for the next.
+our $FindingsGeneration = 0;
 # Whether a run asks the analyzer for the document.
 our $FindingsRequest = 1;
 
@@ -38,10 +45,15 @@ sub AppFindingsClear {
     %FindingAtLine = ();
     %FindingsUnits = ();
     @FindingsFiles = ();
+    %FindingsByFile = ();
+    %FindingsRelatedByFile = ();
     $FindingsText = '';
     $FindingsSavedSources = undef;
+    $FindingsGeneration++;
     return;
 }
+
+sub AppFindingsGenerationGet { return $FindingsGeneration }
 
 sub AppFindingsSavedSourcesGet { return $FindingsSavedSources }
 
@@ -112,6 +124,19 @@ sub AppFindingsLoad {
     @FindingsFiles = grep { defined && !ref && $_ ne '' } @{ref $doc->{files} eq 'ARRAY' ? $doc->{files} : []};
     my $shown = ref $own->{shownLines} eq 'ARRAY' && !$generated ? $own->{shownLines} : undef;
     AppFindingsLinesMap($raw, $shown);
+    for my $i (0 .. $#Findings) {
+        my $f = $Findings[$i];
+        push @{$FindingsByFile{$f->{file}}}, $i if $f->{file} ne '';
+        my $r = 0;
+        for my $rel (@{$f->{related}}) {
+            $r++;
+            push @{$FindingsRelatedByFile{$rel->{file}}}, [$i, $r] if $rel->{file} ne '';
+        }
+    }
+    for my $list (values %FindingsByFile) {
+        @$list = sort { $Findings[$a]{line} <=> $Findings[$b]{line} || $a <=> $b } @$list;
+    }
+    $FindingsGeneration++;
     $FindingsSavedSources = $own->{sources} if !$generated && ref $own->{sources} eq 'ARRAY';
     return scalar @Findings;
 }
@@ -259,9 +284,16 @@ sub AppFindingsHaveUnits { return %FindingsUnits ? 1 : 0 }
 # The indexes of the findings in FILE, by line.
 sub AppFindingsOfFile {
     my ($file) = @_;
-    return () if !defined $file || $file eq '';
-    return sort { $Findings[$a]{line} <=> $Findings[$b]{line} || $a <=> $b }
-           grep { $Findings[$_]{file} eq $file } 0 .. $#Findings;
+    return () if !defined $file;
+    return @{$FindingsByFile{$file} || []};
+}
+
+# The places in FILE that are the other side of a finding: [index, number
+# of the related place].
+sub AppFindingsRelatedInFile {
+    my ($file) = @_;
+    return () if !defined $file;
+    return @{$FindingsRelatedByFile{$file} || []};
 }
 
 # The last part of a path, for short mentions; the path itself when it has

@@ -10,10 +10,17 @@ our (@Findings, %ReportText, %SeverityStyle, @SeverityOrder, $FontID_TextButtons
 
 our %ReportFilterDefault = (error => 1, warning => 1, fyi => 1, numbers => '', file => '');
 our %ReportFilter = %ReportFilterDefault;
-# Lines of the Analysis Report the filter hides, one bit each.
-our $ReportHiddenLines = '';
-# Whether each finding passes the filter, by index.
-our @FindingShown = ();
+# Lines of the Analysis Report the filter hides: ranges [first, last, ...]
+# in line order.
+our @ReportHiddenRanges = ();
+# The findings of the same severity, number and file pass or fail together:
+# each finding's kind, and whether each kind passes.
+our @FindingKind = ();
+our %FindingKindShown = ();
+# The findings that pass, in the report's order, and where each stands in
+# that order; made when first asked for after a change.
+our @FindingsShownOrder = ();
+our %FindingShownAt = ();
 
 our $ReportFilterSection = 'report filter';
 my @ReportFilterLines = (
@@ -39,7 +46,22 @@ sub AppReportFilterIsDefault {
 
 sub AppFindingIsShown {
     my ($index) = @_;
-    return defined $index && $FindingShown[$index] ? 1 : 0;
+    return defined $index && defined $FindingKind[$index] && $FindingKindShown{$FindingKind[$index]} ? 1 : 0;
+}
+
+# The findings that pass with a file to go to, in the report's order.
+sub AppFindingsShownOrderGet {
+    unless (@FindingsShownOrder || !@Findings) {
+        @FindingsShownOrder = grep { $FindingKindShown{$FindingKind[$_]} && $Findings[$_]{file} ne '' } 0 .. $#Findings;
+        @FindingShownAt{@FindingsShownOrder} = 0 .. $#FindingsShownOrder;
+    }
+    return \@FindingsShownOrder;
+}
+
+sub AppFindingShownPositionGet {
+    my ($index) = @_;
+    AppFindingsShownOrderGet();
+    return defined $index ? $FindingShownAt{$index} : undef;
 }
 
 # The message numbers of a "261 176 200-209" text: single numbers, and
@@ -73,60 +95,82 @@ sub AppReportFilterFileMatcher {
     return sub { index(lc $_[0], $lc) >= 0 ? 1 : 0 };
 }
 
-# Which findings pass, which lines hide: a message's lines go with it, and
-# so does the blank line before a group of messages that all go.
-sub AppReportFilterApply {
-    my $rtn = 'AppReportFilterApply';
-    $RefDebug->($rtn) if $DEBUG;
-    my ($single, $ranges) = AppReportFilterNumbersParse($ReportFilter{numbers});
-    my $file_ok = AppReportFilterFileMatcher($ReportFilter{file});
-    my %file_seen;
-    @FindingShown = ();
-    my (@hide, $group_start, $group_hidden);
-    my $close = sub {
-        return unless defined $group_start;
-        push @hide, [$group_start->{blankBefore}, $group_start->{blankBefore}]
-            if $group_hidden && $group_start->{blankBefore};
-    };
+# The findings as the filter sees them, made once for each set of findings:
+# each one's kind, the kinds with their counts, and the groups of messages
+# that stand together between blank lines (a group whose messages all go
+# takes its blank line with it).
+my %FilterPrepared = (of => '');
+my (@FilterLine, @FilterEnd, @FilterGroup, @FilterGroupBlank, @FilterGroupKinds, %FilterKindCount);
+
+sub AppReportFilterPrepare {
+    my $of = AppFindingsGenerationGet();
+    return if $FilterPrepared{of} eq $of;
+    %FilterPrepared = (of => $of);
+    (@FindingKind, @FilterLine, @FilterEnd, @FilterGroup, @FilterGroupBlank, @FilterGroupKinds, %FilterKindCount) = ();
     my $last_end = -1;
     for my $i (0 .. $#Findings) {
         my $f = $Findings[$i];
-        my $n = $f->{number};
-        my $shown = $ReportFilter{$f->{severity}} // 1;
-        $shown = 0 if $shown && ($single->{$n} || grep { $n >= $_->[0] && $n <= $_->[1] } @$ranges);
-        $shown = 0 if $shown && !($file_seen{$f->{file}} //= $file_ok->($f->{file}));
-        $FindingShown[$i] = $shown;
-        next unless $f->{shownLine};
-        if ($f->{shownLine} != $last_end + 1) {
-            $close->();
-            ($group_start, $group_hidden) = ($f, 1);
+        my $kind = $FindingKind[$i] = "$f->{severity}\x01$f->{number}\x01$f->{file}";
+        $FilterKindCount{$kind}++;
+        my $line = $f->{shownLine};
+        push @FilterLine, $line;
+        push @FilterEnd, $f->{shownEnd};
+        if ($line && $line != $last_end + 1) {
+            push @FilterGroupBlank, $f->{blankBefore};
+            push @FilterGroupKinds, {};
         }
-        $group_hidden = 0 if $shown;
-        $last_end = $f->{shownEnd};
-        push @hide, [$f->{shownLine}, $f->{shownEnd}] unless $shown;
+        $last_end = $f->{shownEnd} if $line;
+        push @FilterGroup, $line ? $#FilterGroupBlank : -1;
+        $FilterGroupKinds[-1]{$kind} = 1 if $line;
     }
-    $close->();
-    $ReportHiddenLines = '';
-    my @ranges;
-    for my $h (sort { $a->[0] <=> $b->[0] } @hide) {
-        vec($ReportHiddenLines, $_, 1) = 1 for $h->[0] .. $h->[1];
-        if (@ranges && $ranges[-1][1] + 1 >= $h->[0]) {
-            $ranges[-1][1] = $h->[1] if $h->[1] > $ranges[-1][1];
+    return;
+}
+
+# Which kinds of findings pass, and which lines of the report hide: a
+# message's lines go with it, in as few ranges as they make.
+sub AppReportFilterApply {
+    my $rtn = 'AppReportFilterApply';
+    $RefDebug->($rtn) if $DEBUG;
+    AppReportFilterPrepare();
+    my ($single, $ranges) = AppReportFilterNumbersParse($ReportFilter{numbers});
+    my $file_ok = AppReportFilterFileMatcher($ReportFilter{file});
+    %FindingKindShown = ();
+    for my $kind (keys %FilterKindCount) {
+        my ($severity, $n, $file) = split /\x01/, $kind, 3;
+        $FindingKindShown{$kind} = (($ReportFilter{$severity} // 1) && !$single->{$n}
+                                    && !grep({ $n >= $_->[0] && $n <= $_->[1] } @$ranges) && $file_ok->($file)) ? 1 : 0;
+    }
+    @FindingsShownOrder = ();
+    %FindingShownAt = ();
+    my @group_gone = map { my $kinds = $_; (grep { $FindingKindShown{$_} } keys %$kinds) ? 0 : 1 } @FilterGroupKinds;
+    my @hide;
+    for my $i (0 .. $#FindingKind) {
+        next if $FindingKindShown{$FindingKind[$i]} || !$FilterLine[$i];
+        my $from = $FilterLine[$i];
+        my $group = $FilterGroup[$i];
+        $from = $FilterGroupBlank[$group] if $group_gone[$group] && $FilterGroupBlank[$group] == $from - 1;
+        if (@hide && $hide[-1] >= $from - 1) {
+            $hide[-1] = $FilterEnd[$i] if $FilterEnd[$i] > $hide[-1];
         } else {
-            push @ranges, [@$h];
+            push @hide, $from, $FilterEnd[$i];
         }
     }
+    @ReportHiddenRanges = @hide;
     my $text = $FilterBar{text};
     if ($text && Tk::Exists($text)) {
         $text->tagConfigure('filtered', -elide => 1);
         $text->tagRemove('filtered', '1.0', 'end');
-        $text->tagAdd('filtered', map { ("$_->[0].0", ($_->[1] + 1) . '.0') } @ranges) if @ranges;
+        my @indexes;
+        for (my $k = 0; $k < @hide; $k += 2) {
+            push @indexes, "$hide[$k].0", ($hide[$k + 1] + 1) . '.0';
+        }
+        $text->tagAdd('filtered', @indexes) if @indexes;
     }
     AppReportFilterBarUpdate();
     return;
 }
 
-sub AppReportHiddenLinesGet { return \$ReportHiddenLines }
+sub AppReportHiddenRangesGet { return \@ReportHiddenRanges }
 
 # The bar, made in the Analysis Report's page above its text.
 sub AppReportFilterBarCreate {
@@ -202,26 +246,30 @@ sub AppReportFilterBarUpdate {
     $FilterBar{applied} = join "\x01", map { $ReportFilter{$_} } sort keys %ReportFilter;
     my $bar = $FilterBar{frame};
     return unless $bar && Tk::Exists($bar);
-    my %count = map { $_ => 0 } @SeverityOrder;
-    my %files;
-    for my $f (@Findings) {
-        $count{$f->{severity}}++;
-        $files{$f->{file}}++ if $f->{file} ne '';
+    my (%count, %files);
+    my ($shown, $total) = (0, 0);
+    for my $kind (keys %FilterKindCount) {
+        my ($severity, undef, $file) = split /\x01/, $kind, 3;
+        $count{$severity} += $FilterKindCount{$kind};
+        $files{$file} = 1 if $file ne '';
+        $total += $FilterKindCount{$kind};
+        $shown += $FilterKindCount{$kind} if $FindingKindShown{$kind};
     }
-    my $have = @Findings ? 1 : 0;
-    my $state = $have ? 'normal' : 'disabled';
+    my $state = $total ? 'normal' : 'disabled';
     for my $severity (@SeverityOrder) {
-        $FilterBar{$severity}->configure(-text => "$SeverityStyle{$severity}{label} ($count{$severity})",
+        $FilterBar{$severity}->configure(-text => "$SeverityStyle{$severity}{label} (" . ($count{$severity} || 0) . ')',
                                          -state => $state);
     }
     $FilterBar{numbers}->configure(-state => $state);
     $FilterBar{file}->configure(-state => $state);
-    $FilterBar{file}->delete(0, 'end');
-    $FilterBar{file}->insert('end', $ReportFilterAllFiles, sort keys %files) if $have;
-    my $shown = grep { $_ } @FindingShown;
-    my $total = @Findings;
+    my $choices = join "\n", sort keys %files;
+    if (!defined $FilterBar{choices} || $FilterBar{choices} ne $choices) {
+        $FilterBar{choices} = $choices;
+        $FilterBar{file}->delete(0, 'end');
+        $FilterBar{file}->insert('end', $ReportFilterAllFiles, sort keys %files) if $total;
+    }
     my $report = defined $ReportText{REPORT_ANALYSIS} && $ReportText{REPORT_ANALYSIS} ne '';
-    $FilterBar{count}->configure(-text => !$have ? ($report ? 'No findings to filter: analyze again' : '')
+    $FilterBar{count}->configure(-text => !$total ? ($report ? 'No findings to filter: analyze again' : '')
                                         : $shown == $total ? "All $total messages shown"
                                         : "$shown of $total messages shown");
     return;

@@ -64,7 +64,7 @@ sub AppReportViewportGet {
         my $viewport = $ReportViewport{$key} = GuiViewportCreate($page);
         GuiFrameColorSet($viewport, $ReportViewportBackground);
         GuiFindBarCreate($page, $viewport, -source => sub { return \$ReportText{$key} },
-                         -hidden => $analysis ? \&AppReportHiddenLinesGet : undef);
+                         -hidden => $analysis ? \&AppReportHiddenRangesGet : undef);
         AppReportGotoBind($key, $viewport);
         if ($analysis) {
             AppReportFilterTextSet($viewport);
@@ -95,7 +95,7 @@ sub AppReportTabsDisableAll {
 sub AppReportViewportsClear {
     my $rtn = 'AppReportViewportsClear';
     $RefDebug->($rtn) if $DEBUG;
-    $_->delete('1.0', 'end') for values %ReportViewport;
+    GuiTextClear($_) for values %ReportViewport;
     GuiFindBarReset($_) for values %ReportViewport;
     AppFindingsClear();
     AppStaleClear();

@@ -17,8 +17,10 @@ my %SourceView = (file => '', line => 0, column => 0, finding => undef, side => 
 my $SourceText = '';
 # Line => the marks on it: [kind, index of the finding, related number].
 my %SourceMarks;
-# Line of the list below => what a click there does.
+# Line of the list below => what a click there does; the line of each
+# message by "line:finding".
 my @SourceListActions;
+my %SourceListLines;
 my $SourceTip;
 
 our $SourceViewTitle = 'Source';
@@ -233,8 +235,7 @@ sub AppSourceViewLoad {
     @SourceView{qw(file problem stamp)} = ($file, $problem, AppSourceStamp($file));
     my $view = $SV{text};
     my $gutter = $SV{gutter};
-    $view->delete('1.0', 'end');
-    $gutter->delete('1.0', 'end');
+    GuiTextClear($_) for $view, $gutter;
     $SV{path}->configure(-text => $file);
     if ($problem ne '') {
         $view->insert('end', $problem, 'problem');
@@ -272,15 +273,14 @@ sub AppSourceViewMarksShow {
     my $view = $SV{text};
     my $gutter = $SV{gutter};
     %SourceMarks = ();
-    for my $i (0 .. AppFindingsCount() - 1) {
-        next unless AppFindingIsShown($i);
+    for my $i (grep { AppFindingIsShown($_) } AppFindingsOfFile($file)) {
         my $f = AppFindingGet($i);
-        push @{$SourceMarks{$f->{line}}}, [$f->{severity}, $i, 0] if $f->{file} eq $file && $f->{line} > 0;
-        my $r = 0;
-        for my $rel (@{$f->{related}}) {
-            $r++;
-            push @{$SourceMarks{$rel->{line}}}, ['related', $i, $r] if $rel->{file} eq $file && $rel->{line} > 0;
-        }
+        push @{$SourceMarks{$f->{line}}}, [$f->{severity}, $i, 0] if $f->{line} > 0;
+    }
+    for my $place (grep { AppFindingIsShown($_->[0]) } AppFindingsRelatedInFile($file)) {
+        my ($i, $r) = @$place;
+        my $line = AppFindingGet($i)->{related}[$r - 1]{line};
+        push @{$SourceMarks{$line}}, ['related', $i, $r] if $line > 0;
     }
     for my $kind (@SeverityOrder, 'related') {
         $view->tagRemove("tint_$kind", '1.0', 'end');
@@ -308,15 +308,18 @@ sub AppSourceViewMarksShow {
 # elsewhere. A click on an entry goes there.
 sub AppSourceViewListShow {
     my $list = $SV{list};
-    $list->delete('1.0', 'end');
+    GuiTextClear($list);
     @SourceListActions = (undef);
+    %SourceListLines = ();
     my $file = $SourceView{file};
     my $n = 0;
+    my @all;
     my $add = sub {
         my ($action, @pieces) = @_;
-        $list->insert('end', "\n") if $n++;
-        $list->insert('end', @pieces);
+        push @all, "\n", '' if $n++;
+        push @all, @pieces;
         push @SourceListActions, $action;
+        $SourceListLines{"$action->{at}:$action->{finding}"} = $n if $action && defined $action->{at};
     };
     for my $line (sort { $a <=> $b } keys %SourceMarks) {
         for my $mark (@{$SourceMarks{$line}}) {
@@ -345,6 +348,7 @@ sub AppSourceViewListShow {
         }
     }
     $add->(undef, 'No messages about this file', 'dim') unless $n || $SourceView{problem} ne '';
+    $list->insert('end', @all) if @all;
     return;
 }
 
@@ -370,12 +374,10 @@ sub AppSourceViewTargetShow {
     }
     my $list = $SV{list};
     $list->tagRemove('current', '1.0', 'end');
-    for my $n (1 .. $#SourceListActions) {
-        my $a = $SourceListActions[$n] or next;
-        next unless defined $a->{at} && $a->{at} == $SourceView{line} && defined $SourceView{finding}
-                    && $a->{finding} == $SourceView{finding};
-        $list->tagAdd('current', "$n.0", ($n + 1) . '.0');
-        $list->see("$n.0");
+    my $entry = defined $SourceView{finding} ? $SourceListLines{"$SourceView{line}:$SourceView{finding}"} : undef;
+    if ($entry) {
+        $list->tagAdd('current', "$entry.0", ($entry + 1) . '.0');
+        $list->see("$entry.0");
     }
     my $f = AppFindingGet($SourceView{finding});
     my @related = $f ? grep { $_->{file} ne '' } @{$f->{related}} : ();
@@ -403,7 +405,7 @@ sub AppSourceViewTargetShow {
                   $shown == 1 ? '1 message' : "$shown messages");
     unshift @status, "line $line" if $line > 0;
     $SV{status}->configure(-text => ' ' . join('   |   ', @status));
-    my $any = grep { AppFindingIsShown($_) } 0 .. AppFindingsCount() - 1;
+    my $any = @{AppFindingsShownOrderGet()};
     $SV{$_}->configure(-state => $any ? 'normal' : 'disabled') for qw(next prev);
     return;
 }
@@ -431,29 +433,26 @@ sub AppSourceViewMessageStep {
     my ($step) = @_;
     my $rtn = 'AppSourceViewMessageStep';
     $RefDebug->($rtn) if $DEBUG;
-    my @order = grep { AppFindingIsShown($_) && AppFindingGet($_)->{file} ne '' } 0 .. AppFindingsCount() - 1;
-    return 0 unless @order;
+    my $order = AppFindingsShownOrderGet();
+    return 0 unless @$order;
     my $current = $SourceView{finding};
-    my $pos;
-    if (defined $current && !$SourceView{side}) {
-        ($pos) = grep { $order[$_] == $current } 0 .. $#order;
-    }
+    my $pos = defined $current && !$SourceView{side} ? AppFindingShownPositionGet($current) : undef;
     if (defined $pos) {
-        $pos = ($pos + $step) % @order;
+        $pos = ($pos + $step) % @$order;
     } else {
         # Between messages: the first one after the line on show (or before it).
         my ($file, $line) = @SourceView{qw(file line)};
-        my @here = grep { AppFindingGet($order[$_])->{file} eq $file } 0 .. $#order;
+        my @here = sort { $a <=> $b } grep { defined } map { AppFindingShownPositionGet($_) } AppFindingsOfFile($file);
         if ($step > 0) {
-            ($pos) = grep { AppFindingGet($order[$_])->{line} > $line } @here;
-            $pos = @here ? ($here[-1] + 1) % @order : 0 unless defined $pos;
+            ($pos) = grep { AppFindingGet($order->[$_])->{line} > $line } @here;
+            $pos = @here ? ($here[-1] + 1) % @$order : 0 unless defined $pos;
         } else {
-            ($pos) = reverse grep { AppFindingGet($order[$_])->{line} < $line } @here;
-            $pos = @here ? ($here[0] - 1) % @order : $#order unless defined $pos;
+            ($pos) = reverse grep { AppFindingGet($order->[$_])->{line} < $line } @here;
+            $pos = @here ? ($here[0] - 1) % @$order : $#$order unless defined $pos;
         }
     }
-    my $f = AppFindingGet($order[$pos]);
-    return AppSourceViewShow(file => $f->{file}, line => $f->{line}, column => $f->{column}, finding => $order[$pos]);
+    my $f = AppFindingGet($order->[$pos]);
+    return AppSourceViewShow(file => $f->{file}, line => $f->{line}, column => $f->{column}, finding => $order->[$pos]);
 }
 
 # The other side of the finding on show, and back: its own place, then each

@@ -16,8 +16,8 @@ my $GuiFindMarkAround = 300;
 
 # A bar for TEXT, made hidden in PARENT. Options: -source, a routine that
 # returns a reference to the text's content as one string (by default the
-# widget's own); -hidden, a routine that returns a reference to a bit
-# string of hidden lines, or undef.
+# widget's own); -hidden, a routine that returns a reference to the ranges
+# of hidden lines, first and last line of each, in line order.
 sub GuiFindBarCreate {
     my ($parent, $text, %opt) = @_;
     my $rtn = 'GuiFindBarCreate';
@@ -147,17 +147,28 @@ sub GuiFindBarSearch {
     if ($pattern ne '') {
         my $content = GuiFindBarContent($bar);
         my $hidden = $bar->{hidden} ? $bar->{hidden}->() : undef;
-        my $re = $bar->{case} ? qr/\Q$pattern\E/ : qr/\Q$pattern\E/i;
-        my ($line, $last, $line_start) = (1, 0, 0);
-        while ($$content =~ /$re/g) {
-            my ($from, $to) = ($-[0], $+[0]);
-            my $newlines = substr($$content, $last, $from - $last) =~ tr/\n//;
-            if ($newlines) {
-                $line += $newlines;
-                $line_start = rindex($$content, "\n", $from - 1) + 1;
+        # Plain searches with index: a pattern match on a text of megabytes
+        # may copy the whole text for every match. Without case, both sides
+        # in lower case (when that keeps the text's length).
+        my ($haystack, $needle) = ($content, $pattern);
+        unless ($bar->{case}) {
+            my $lower = lc $$content;
+            ($haystack, $needle) = (\$lower, lc $pattern) if length $lower == length $$content;
+        }
+        my $length = length $needle;
+        my ($line, $line_start, $next_end) = (1, 0, index($$content, "\n"));
+        my $range = 0;
+        for (my $from = index($$haystack, $needle); $from >= 0; $from = index($$haystack, $needle, $from + $length)) {
+            my $to = $from + $length;
+            while ($next_end >= 0 && $next_end < $from) {
+                $line++;
+                $line_start = $next_end + 1;
+                $next_end = index($$content, "\n", $line_start);
             }
-            $last = $from;
-            next if $hidden && defined $$hidden && vec($$hidden, $line, 1);
+            if ($hidden) {
+                $range += 2 while $range < @$hidden && $hidden->[$range + 1] < $line;
+                next if $range < @$hidden && $hidden->[$range] <= $line;
+            }
             if (@lines >= $GuiFindMatchLimit) {
                 $more = 1;
                 last;
