@@ -106,6 +106,11 @@ $cases{"find: \"$pattern\", all counted"} = sub {
     GuiFindBarSearch($vp, 1);
 };
 $cases{'find: next match'} = sub { GuiFindBarStep($vp, 1) };
+$cases{'find: "e", the first 100,000 of many'} = sub {
+    $bar->{entry}->delete(0, 'end');
+    $bar->{entry}->insert(0, 'e');
+    GuiFindBarSearch($vp, 1);
+};
 my @message_lines = map { $_->{shownLine} } @main::Findings[map { $_ * 181 } 0 .. 20];
 my $goto = 0;
 $cases{'go to source: another file'} = sub {

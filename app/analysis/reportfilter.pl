@@ -183,7 +183,6 @@ sub AppReportFilterBarCreate {
     # Two rows, so that all of it shows in the narrowest window.
     my $bar = $frame->Frame->pack(-side => 'top', -fill => 'x');
     my $row2 = $frame->Frame->pack(-side => 'top', -fill => 'x', -pady => [0, 2]);
-    $FilterBar{count} = $bar->Label(-text => '', -anchor => 'e', @font)->pack(-side => 'right', -padx => 6);
     for my $severity (@SeverityOrder) {
         my $style = $SeverityStyle{$severity};
         $bar->Label(-text => '', -width => 1, -background => $style->{badge}, -relief => 'flat')
@@ -191,6 +190,7 @@ sub AppReportFilterBarCreate {
         $FilterBar{$severity} = $bar->Checkbutton(-text => $style->{label}, -variable => \$ReportFilter{$severity},
             -command => \&AppReportFilterChanged, @font)->pack(-side => 'left', -padx => [1, 2]);
     }
+    $FilterBar{count} = $row2->Label(-text => '', -anchor => 'e', @font)->pack(-side => 'right', -padx => 6);
     $row2->Label(-text => 'Hide numbers:', @font)->pack(-side => 'left', -padx => [6, 2]);
     $FilterBar{numbers} = $row2->Entry(-textvariable => \$ReportFilter{numbers}, -width => 12,
         -background => 'white', -foreground => 'black')->pack(-side => 'left');

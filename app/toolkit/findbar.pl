@@ -28,7 +28,11 @@ sub GuiFindBarCreate {
                lines => [], cols => [], lens => [], current => -1, more => 0, searched_case => 0);
     my $frame = $bar{frame} = $parent->Frame(-relief => 'groove', -borderwidth => 1);
     $frame->Label(-text => 'Find:', @font)->pack(-side => 'left', -padx => [6, 2]);
-    $bar{entry} = $frame->Entry(-width => 28, -background => 'white', -foreground => 'black')
+    # Close and the count at the right first, so the narrowest window keeps them.
+    $frame->Button(-text => 'Close', -command => sub { GuiFindBarClose($text) }, -pady => 0, @font)
+        ->pack(-side => 'right', -padx => 4);
+    $bar{count} = $frame->Label(-text => '', -anchor => 'e', @font)->pack(-side => 'right', -padx => 6);
+    $bar{entry} = $frame->Entry(-width => 22, -background => 'white', -foreground => 'black')
         ->pack(-side => 'left', -pady => 2);
     $bar{prev} = $frame->Button(-text => 'Previous', -command => sub { GuiFindBarStep($text, -1) },
         -pady => 0, @font)->pack(-side => 'left', -padx => [6, 0]);
@@ -36,11 +40,12 @@ sub GuiFindBarCreate {
         -pady => 0, @font)->pack(-side => 'left', -padx => 2);
     $bar{casebox} = $frame->Checkbutton(-text => 'Match case', -variable => \$bar{case}, @font,
         -command => sub { GuiFindBarSearch($text, 1) })->pack(-side => 'left', -padx => 6);
-    $bar{count} = $frame->Label(-text => '', -anchor => 'w', @font)->pack(-side => 'left', -padx => 6);
-    $frame->Button(-text => 'Close', -command => sub { GuiFindBarClose($text) }, -pady => 0, @font)
-        ->pack(-side => 'right', -padx => 4);
     my $entry = $bar{entry};
-    $entry->bind('<KeyRelease>' => sub { GuiFindBarSearch($text, 0) });
+    # Typing waits for a pause before the text is searched.
+    $entry->bind('<KeyRelease>' => sub {
+        $frame->afterCancel($bar{typed}) if $bar{typed};
+        $bar{typed} = $frame->after(200, sub { $bar{typed} = undef; GuiFindBarSearch($text, 0) });
+    });
     $entry->bind('<Return>' => sub { GuiFindBarStep($text, 1) });
     $entry->bind('<KP_Enter>' => sub { GuiFindBarStep($text, 1) });
     $entry->bind('<Shift-Return>' => sub { GuiFindBarStep($text, -1) });
@@ -139,6 +144,10 @@ sub GuiFindBarSearch {
     $RefDebug->($rtn) if $DEBUG;
     my $bar = $GuiFindBars{$text} or return;
     my $pattern = $bar->{entry}->get;
+    if ($bar->{typed}) {
+        $bar->{frame}->afterCancel($bar->{typed});
+        $bar->{typed} = undef;
+    }
     return if !$force && $pattern eq $bar->{pattern} && $bar->{searched_case} == $bar->{case};
     $bar->{pattern} = $pattern;
     $bar->{searched_case} = $bar->{case};
