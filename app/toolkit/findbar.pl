@@ -32,7 +32,7 @@ sub GuiFindBarCreate {
     $frame->Button(-text => 'Close', -command => sub { GuiFindBarClose($text) }, -pady => 0, @font)
         ->pack(-side => 'right', -padx => 4);
     $bar{count} = $frame->Label(-text => '', -anchor => 'e', @font)->pack(-side => 'right', -padx => 6);
-    $bar{entry} = $frame->Entry(-width => 22, -background => 'white', -foreground => 'black')
+    $bar{entry} = $frame->Entry(-width => 18, -background => 'white', -foreground => 'black')
         ->pack(-side => 'left', -pady => 2);
     $bar{prev} = $frame->Button(-text => 'Previous', -command => sub { GuiFindBarStep($text, -1) },
         -pady => 0, @font)->pack(-side => 'left', -padx => [6, 0]);
