@@ -33,19 +33,25 @@ sub AppEditorWordFill {
     return $word;
 }
 
+# The settings file's command for FILE at LINE, or nothing.
+sub AppEditorSettingsCommand {
+    my ($file, $line) = @_;
+    my @set = AppEditorWordsSplit($InitSettings{editor});
+    return () unless @set;
+    my @command = map { AppEditorWordFill($_, $file, $line) } @set;
+    push @command, $file unless grep { /%f/ } @set;
+    return (\@command, 'settings');
+}
+
 # The program and its arguments that open FILE at LINE, and a word on
-# where they came from; nothing when there is no way to open it.
+# where they came from.
 sub AppEditorCommandGetUNIX {
     my ($file, $line) = @_;
     my $rtn = 'AppEditorCommandGet';
     $RefDebug->($rtn) if $DEBUG;
     $line = 1 unless defined $line && $line =~ /\A\d+\z/ && $line > 0;
-    my @set = AppEditorWordsSplit($InitSettings{editor});
-    if (@set) {
-        my @command = map { AppEditorWordFill($_, $file, $line) } @set;
-        push @command, $file unless grep { /%f/ } @set;
-        return (\@command, 'settings');
-    }
+    my @set = AppEditorSettingsCommand($file, $line);
+    return @set if @set;
     for my $variable (qw(VISUAL EDITOR)) {
         my @editor = AppEditorWordsSplit($ENV{$variable});
         next unless @editor;
@@ -64,12 +70,8 @@ sub AppEditorCommandGetWindows {
     my $rtn = 'AppEditorCommandGet';
     $RefDebug->($rtn) if $DEBUG;
     $line = 1 unless defined $line && $line =~ /\A\d+\z/ && $line > 0;
-    my @set = AppEditorWordsSplit($InitSettings{editor});
-    if (@set) {
-        my @command = map { AppEditorWordFill($_, $file, $line) } @set;
-        push @command, $file unless grep { /%f/ } @set;
-        return (\@command, 'settings');
-    }
+    my @set = AppEditorSettingsCommand($file, $line);
+    return @set if @set;
     for my $variable (qw(VISUAL EDITOR)) {
         my @editor = AppEditorWordsSplit($ENV{$variable});
         return ([@editor, $file], $variable) if @editor;
