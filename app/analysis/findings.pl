@@ -95,7 +95,8 @@ sub AppFindingsLoad {
     my $rtn = 'AppFindingsLoad';
     $RefDebug->($rtn) if $DEBUG;
     AppFindingsClear();
-    return 0 if $RptBase eq '';
+    # No report, no findings to show in it (a run that failed).
+    return 0 if $RptBase eq '' || !defined $ReportText{REPORT_ANALYSIS} || $ReportText{REPORT_ANALYSIS} eq '';
     my $path = $RptBase . ($generated ? '.json' : $FindingsSavedSuffix);
     my ($doc, $text) = AppFindingsDocumentRead($path);
     return 0 unless $doc;

@@ -6,7 +6,7 @@
 use strict;
 use warnings;
 
-our (%Project, %SeverityStyle, %RelatedStyle, @SeverityOrder, $MW, $MAX_FILE_READ_SIZE, $ProgName);
+our (%Project, %SeverityStyle, %RelatedStyle, @SeverityOrder, $MW, $MAX_FILE_READ_SIZE);
 our ($FontID_TabDataText, $FontID_TextButtons, $DEBUG, $RefDebug);
 
 # The window's widgets (made at first use), and what it shows.
@@ -101,6 +101,8 @@ sub AppSourceViewCreate {
     $xs->configure(-command => ['xview', $SV{text}]);
     $xs->pack(-side => 'bottom', -fill => 'x');
     $SV{gutter}->pack(-side => 'left', -fill => 'y');
+    # The margin takes no selection and no scrolling of its own: it follows the text.
+    $SV{gutter}->bindtags([$SV{gutter}, $top, 'all']);
     $SV{text}->pack(-side => 'left', -expand => 1, -fill => 'both');
     GuiFindBarCreate($top, $SV{text}, -source => sub { return \$SourceText });
 

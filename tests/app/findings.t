@@ -123,6 +123,9 @@ subtest 'findings tied to the shown report' => sub {
     }
     $main::RptBase = "$dir/none";
     is(AppFindingsLoad(1, $raw), 0, 'no findings without a document');
+    load_run($raw, $doc);
+    $main::ReportText{REPORT_ANALYSIS} = '';
+    is(AppFindingsLoad(1, ''), 0, 'none for a run that left no report');
 };
 
 subtest 'the copy kept with auto-saved reports' => sub {
