@@ -12,7 +12,7 @@ our ($FontID_TabDataText, $FontID_TextButtons, $DEBUG, $RefDebug);
 # The window's widgets (made at first use), and what it shows.
 my %SV;
 my %SourceView = (file => '', line => 0, column => 0, finding => undef, side => 0, problem => '',
-                  stamp => '', lines => 0, form => '');
+                  stamp => '', lines => 0, form => '', generation => -1);
 # The text of the file on show, as the view holds it.
 my $SourceText = '';
 # Line => the marks on it: [kind, index of the finding, related number].
@@ -212,10 +212,9 @@ sub AppSourceViewShow {
     my $finding = $target{finding};
     my $side = $target{side} || 0;
     unless (defined $finding) {
-        ($finding) = grep { AppFindingIsShown($_) } map { $_->[1] } grep { $_->[0] ne 'related' }
-                     @{$SourceMarks{$line} || []};
+        $finding = AppSourceViewFindingAt($line);
     }
-    @SourceView{qw(line column finding side)} = ($line, $column, $finding, $side);
+    @SourceView{qw(line column finding side generation)} = ($line, $column, $finding, $side, AppFindingsGenerationGet());
     my $top = $SV{top};
     if ($top->state ne 'normal') {
         # Up first, so that the line is put in the middle of its real height.
@@ -226,6 +225,13 @@ sub AppSourceViewShow {
     $top->raise;
     $SV{text}->focus;
     return 1;
+}
+
+# The first message the filter shows at LINE of the file on show, or undef.
+sub AppSourceViewFindingAt {
+    my ($line) = @_;
+    my ($finding) = map { $_->[1] } grep { $_->[0] ne 'related' } @{$SourceMarks{$line} || []};
+    return $finding;
 }
 
 sub AppSourceViewLoad {
@@ -495,7 +501,12 @@ sub AppSourceViewRefresh {
     } else {
         AppSourceViewMarksShow();
     }
-    $SourceView{finding} = undef if defined $SourceView{finding} && !AppFindingGet($SourceView{finding});
+    # Other findings (a new run): the message on show is the one at its line now.
+    if ($SourceView{generation} != AppFindingsGenerationGet()) {
+        $SourceView{finding} = AppSourceViewFindingAt($SourceView{line});
+        $SourceView{side} = 0;
+        $SourceView{generation} = AppFindingsGenerationGet();
+    }
     AppSourceViewTargetShow();
     return;
 }
