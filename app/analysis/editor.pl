@@ -33,25 +33,23 @@ sub AppEditorWordFill {
     return $word;
 }
 
-# The settings file's command for FILE at LINE, or nothing.
-sub AppEditorSettingsCommand {
+# The program and its arguments that open FILE at LINE, and a word on
+# where they came from: the settings file's command first.
+sub AppEditorCommandGet {
     my ($file, $line) = @_;
+    my $rtn = 'AppEditorCommandGet';
+    $RefDebug->($rtn) if $DEBUG;
+    $line = 1 unless defined $line && $line =~ /\A\d+\z/ && $line > 0;
     my @set = AppEditorWordsSplit($InitSettings{editor});
-    return () unless @set;
+    return AppEditorOtherCommandGet($file, $line) unless @set;
     my @command = map { AppEditorWordFill($_, $file, $line) } @set;
     push @command, $file unless grep { /%f/ } @set;
     return (\@command, 'settings');
 }
 
-# The program and its arguments that open FILE at LINE, and a word on
-# where they came from.
-sub AppEditorCommandGetUNIX {
+# Without one: $VISUAL or $EDITOR in a terminal, else the desktop's opener.
+sub AppEditorOtherCommandGetUNIX {
     my ($file, $line) = @_;
-    my $rtn = 'AppEditorCommandGet';
-    $RefDebug->($rtn) if $DEBUG;
-    $line = 1 unless defined $line && $line =~ /\A\d+\z/ && $line > 0;
-    my @set = AppEditorSettingsCommand($file, $line);
-    return @set if @set;
     for my $variable (qw(VISUAL EDITOR)) {
         my @editor = AppEditorWordsSplit($ENV{$variable});
         next unless @editor;
@@ -65,13 +63,9 @@ sub AppEditorCommandGetUNIX {
     return ([$opener ne '' ? $opener : 'xdg-open', $file], 'desktop');
 }
 
-sub AppEditorCommandGetWindows {
+# On Windows %VISUAL% or %EDITOR% run as they are, else Notepad.
+sub AppEditorOtherCommandGetWindows {
     my ($file, $line) = @_;
-    my $rtn = 'AppEditorCommandGet';
-    $RefDebug->($rtn) if $DEBUG;
-    $line = 1 unless defined $line && $line =~ /\A\d+\z/ && $line > 0;
-    my @set = AppEditorSettingsCommand($file, $line);
-    return @set if @set;
     for my $variable (qw(VISUAL EDITOR)) {
         my @editor = AppEditorWordsSplit($ENV{$variable});
         return ([@editor, $file], $variable) if @editor;
@@ -104,4 +98,4 @@ sub AppEditorOpen {
     return 0;
 }
 
-UtilVariantBind('AppEditorCommandGet');
+UtilVariantBind('AppEditorOtherCommandGet');
