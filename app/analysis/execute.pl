@@ -30,6 +30,7 @@ sub AnalyzerExecute {
     }
     s{\A(C:[/\\])Program Files}{$1Progra~1}i for grep { $IsWindows } @files;
     return unless AppRuntimeSwitchesSet(@files);
+    AppFindingsRunPrepare(@files);
     my $cmdfile = AnalyzerCmdFileCreate(@files);
     return if $cmdfile eq '';
     my $ofname = "$RptBase.out";

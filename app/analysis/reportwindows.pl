@@ -4,7 +4,7 @@ use strict;
 use warnings;
 
 our (%Project, %ReportLabel, %ReportExten, %ReportText, @OrderedReportKeys, $RptBase, $ProjIsOpen);
-our ($RefHookReportLoadOne, $RefHookReportWindowUpdate, $DEBUG, $RefDebug);
+our ($RefHookReportLoadOne, $RefHookReportWindowUpdate, $viewopt, $MW, $DEBUG, $RefDebug);
 
 # Report key to its page, and to its text widget once the page is first
 # shown or given a report: a text widget costs as much to make as the main
@@ -18,6 +18,10 @@ our $ReportViewportBackground = 'gray';
 # checkbox brings the tabs up to date.
 our $ReportsAvailable = 0;
 
+# The Analysis Report as its file held it, until its findings are tied to
+# the lines shown.
+my $ReportAnalysisRaw;
+
 sub AppReportsAvailableSet { $ReportsAvailable = $_[0] ? 1 : 0; return }
 sub AppReportsAvailableGet { return $ReportsAvailable }
 
@@ -28,6 +32,24 @@ sub AppReportTabsCreate {
         $ReportPage{$key} = GuiNotebookPageAdd(-name => $key, -label => $ReportLabel{$key},
                                                -createcmd => sub { AppReportViewportGet($key) });
     }
+    AppStaleNoticeCreate($viewopt->parent, $viewopt) if $viewopt;
+    if ($MW) {
+        $MW->bind('<Control-f>' => sub { AppReportFindKey(sub { GuiFindBarOpen($_[0]) }) });
+        $MW->bind('<F3>' => sub { AppReportFindKey(sub { GuiFindBarStep($_[0], 1) }) });
+        $MW->bind('<Shift-F3>' => sub { AppReportFindKey(sub { GuiFindBarStep($_[0], -1) }) });
+    }
+    return;
+}
+
+# Find keys pressed anywhere in the main window act on the report on top,
+# unless the focus is in a field of its own.
+sub AppReportFindKey {
+    my ($action) = @_;
+    my $focus = $MW->focusCurrent;
+    return if $focus && ($focus->isa('Tk::Entry') || $focus->isa('Tk::Text') || $focus->isa('Tk::Listbox'));
+    my $key = $viewopt ? $viewopt->raised : undef;
+    return unless defined $key && $ReportViewport{$key} && $viewopt->pagecget($key, -state) ne 'disabled';
+    $action->($ReportViewport{$key});
     return;
 }
 
@@ -36,8 +58,18 @@ sub AppReportViewportGet {
     my $rtn = 'AppReportViewportGet';
     UtilInternalError("$rtn: $key") unless $ReportPage{$key};
     unless ($ReportViewport{$key}) {
-        $ReportViewport{$key} = GuiViewportCreate($ReportPage{$key});
-        GuiFrameColorSet($ReportViewport{$key}, $ReportViewportBackground);
+        my $page = $ReportPage{$key};
+        my $analysis = $key eq 'REPORT_ANALYSIS';
+        AppReportFilterBarCreate($page) if $analysis;
+        my $viewport = $ReportViewport{$key} = GuiViewportCreate($page);
+        GuiFrameColorSet($viewport, $ReportViewportBackground);
+        GuiFindBarCreate($page, $viewport, -source => sub { return \$ReportText{$key} },
+                         -hidden => $analysis ? \&AppReportHiddenRangesGet : undef);
+        AppReportGotoBind($key, $viewport);
+        if ($analysis) {
+            AppReportFilterTextSet($viewport);
+            AppReportAnalysisDecorate();
+        }
     }
     return $ReportViewport{$key};
 }
@@ -63,7 +95,12 @@ sub AppReportTabsDisableAll {
 sub AppReportViewportsClear {
     my $rtn = 'AppReportViewportsClear';
     $RefDebug->($rtn) if $DEBUG;
-    $_->delete('1.0', 'end') for values %ReportViewport;
+    GuiTextClear($_) for values %ReportViewport;
+    GuiFindBarReset($_) for values %ReportViewport;
+    AppFindingsClear();
+    AppStaleClear();
+    AppReportAnalysisDecorate();
+    AppSourceViewRefresh();
     return;
 }
 
@@ -99,8 +136,10 @@ sub AppReportLoadOne {
     my $ext = $ReportExten{$key};
     $ReportText{$key} = $RptBase ne '' && $ext ne 'none'
         ? UtilFileRead("$RptBase.$ext", -verbose => 1) : '';
+    $ReportAnalysisRaw = $ReportText{$key} if $key eq 'REPORT_ANALYSIS';
     UtilHookCall($RefHookReportLoadOne, $key, $generated);
     GuiViewportTextSet($viewport, $ReportText{$key});
+    GuiFindBarReset($viewport);
     AppStatusUpdate();
     return;
 }
@@ -118,6 +157,19 @@ sub AppReportLoadAll {
         }
         AppReportLoadOne(AppReportViewportGet($key), $key, $generated);
     }
+    AppFindingsLoad($generated, $ReportAnalysisRaw);
+    $ReportAnalysisRaw = undef;
+    AppStaleReportsLoaded($generated, AppFindingsSavedSourcesGet());
+    AppReportAnalysisDecorate();
+    AppSourceViewRefresh();
     GuiNotebookPageRaise($OrderedReportKeys[0]) if @OrderedReportKeys;
+    return;
+}
+
+# The Analysis Report's findings in their colours, through the filter.
+sub AppReportAnalysisDecorate {
+    my $viewport = $ReportViewport{REPORT_ANALYSIS};
+    AppReportSeverityMark($viewport) if $viewport;
+    AppReportFilterApply();
     return;
 }

@@ -1,7 +1,8 @@
 # Child processes: started and forgotten, or started and waited for while
 # the main window stays drawn and the busy animation plays. A wait returns
 # true when the child ended, false when the window went away first (the
-# child is then stopped).
+# child is then stopped). A command is one string, or an array reference:
+# the program and its arguments, given to it as they are, without a shell.
 use strict;
 use warnings;
 
@@ -29,8 +30,7 @@ sub UtilProcessSpawnUNIX {
         POSIX::_exit(0);
     }
     waitpid $pid, 0;
-    UtilProcessExecReportRead($command, $report);
-    return;
+    return UtilProcessExecReportRead($command, $report);
 }
 
 # Replaces a forked child with the command. A failure must not raise
@@ -43,7 +43,7 @@ sub UtilProcessExec {
         local $SIG{__WARN__} = sub { };
         local $SIG{__DIE__};
         close $report->[0] if $report;
-        exec $command;
+        if (ref $command) { exec { $command->[0] } @$command } else { exec $command }
     };
     syswrite $report->[1], "$!" if $report;
     return;
@@ -59,12 +59,13 @@ sub UtilProcessExecReportOpen {
 
 sub UtilProcessExecReportRead {
     my ($command, $report) = @_;
-    return unless $report;
+    return 1 unless $report;
     my ($r, $w) = @$report;
     close $w;
     my $why = '';
     1 while sysread($r, $why, 512, length $why);
     close $r;
+    $command = join ' ', @$command if ref $command;
     UtilCauseNote("Can't run \"$command\": $why") if $why ne '';
     return $why eq '' ? 1 : 0;
 }
@@ -74,12 +75,16 @@ sub UtilProcessSpawnWindows {
     my $rtn = 'UtilProcessSpawn';
     $RefDebug->($rtn) if $DEBUG;
     my $program = $command;
-    $program =~ s/(\.exe).+\z/$1/is;
-    $program =~ s/\s*http:\/.*\z//is;
+    if (ref $command) {
+        $program = $command->[0];
+        $command = join ' ', map { /[\s"]/ || $_ eq '' ? '"' . s/"/\\"/gr . '"' : $_ } @$command;
+    } else {
+        $program =~ s/(\.exe).+\z/$1/is;
+        $program =~ s/\s*http:\/.*\z//is;
+    }
     my $process;
-    Win32::Process::Create($process, $program, $command, 0,
-                           Win32::Process::DETACHED_PROCESS(), '.');
-    return;
+    return Win32::Process::Create($process, $program, $command, 0,
+                                  Win32::Process::DETACHED_PROCESS(), '.') ? 1 : 0;
 }
 
 sub UtilProcessWaitUNIX {

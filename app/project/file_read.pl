@@ -144,6 +144,7 @@ sub QUARL_ProjectRead_QUARL_020301 {
             $Project{$lists{$reduced}} = $content;
         } elsif ($reduced eq 'portabilitytargetsystems') {
             push @targets, grep { $content =~ /\b\Q$_\E\b/i } @QUARL_TargetSystemNames;
+        } elsif (AppReportFilterSectionRead($reduced, $raw)) {
         } elsif ($reduced =~ /checkbox/) {
             AppProjectCheckboxLineRead($_, \%labels) for @lines;
         } else {

@@ -140,6 +140,7 @@ sub QUARL_ProjectText {
             push @lines, $line;
         }
     }
+    push @lines, AppReportFilterLinesGet();
     my $text = '';
     for my $i (0 .. $#lines) {
         $text .= "\n" if $lines[$i] =~ /\A\[/ && $i > 0 && $lines[$i - 1] ne '';

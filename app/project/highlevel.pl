@@ -80,7 +80,7 @@ sub AppProjectHighLevelSave {
     if (UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0)) {
         my $dir = UtilPathDirGet($ProjFilePath);
         UtilInternalError($rtn) if $dir eq '';
-        AppReportSaveAllToDir($dir, $ProjectName);
+        AppFindingsSaveToDir($dir, $ProjectName) if AppReportSaveAllToDir($dir, $ProjectName);
     }
     AppProjectSavedSet();
     AppTitleUpdate();
@@ -112,8 +112,8 @@ sub AppProjectHighLevelSaveAs {
         ($ProjFilePath, $ProjectName) = ($old_path, $old_name);
         return 0;
     }
-    AppReportSaveAllToDir($defdir, $ProjectName)
-        if UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0);
+    AppFindingsSaveToDir($defdir, $ProjectName)
+        if UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0) && AppReportSaveAllToDir($defdir, $ProjectName);
     AppProjectSavedSet();
     AppTitleUpdate();
     AppStatusUpdate("$ProjectName - Saved");

@@ -51,6 +51,7 @@ sub AppProjectDefaultLoad {
     AppFileListProjectKeySet();
     AppCheckboxSpecialUpdateAll();
     AppDefaultLoadMisc();
+    AppReportFilterReset();
     return;
 }
 

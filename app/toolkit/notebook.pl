@@ -68,7 +68,7 @@ sub GuiViewportTextSet {
     $RefDebug->($rtn) if $DEBUG;
     UtilInternalError($rtn) unless $viewport;
     $text = '' unless defined $text;
-    $viewport->delete('1.0', 'end');
+    GuiTextClear($viewport);
     my ($at, $size) = (0, length $text);
     while ($at < $size) {
         my $end = index($text, "\n", $at + $ViewportPieceSize);
@@ -76,6 +76,15 @@ sub GuiViewportTextSet {
         $viewport->insert('end', substr($text, $at, $end + 1 - $at));
         $at = $end + 1;
     }
+    return;
+}
+
+# Empties a text. Its tags lose their ranges first: the text widget takes
+# long to delete text that many tag ranges cover.
+sub GuiTextClear {
+    my ($text) = @_;
+    $text->tagRemove($_, '1.0', 'end') for grep { $_ ne 'sel' } $text->tagNames;
+    $text->delete('1.0', 'end');
     return;
 }
 

@@ -51,6 +51,13 @@ bool hasKeywords(const Unit& u, const CallSite& c) {
     return false;
 }
 
+// Where a dummy argument is declared (the routine's first line when it is
+// not declared apart), for the other side of a finding at a call.
+Location dummyAt(const Unit& def, const Symbol* ds) {
+    if (ds && ds->declLine) return {ds->declFile, ds->declLine, 0, "dummy argument " + str(ds->name) + " declared here"};
+    return {def.file, def.startLine, 0, "definition of " + str(def.name)};
+}
+
 class GlobalChecks {
 public:
     GlobalChecks(const Program& prog, const ProgramIndex& index, const Library& library, const Options& opt,
@@ -91,7 +98,8 @@ private:
                 if (defs[k]->file == defs[0]->file || !programFiles.count(defs[k]->file) ||
                     !programFiles.count(defs[0]->file))
                     d_.add(msg::kDefinedTwice, defs[k]->file, defs[k]->startLine, defs[k]->name,
-                       {str(n), std::to_string(defs[0]->startLine), pathOf(defs[0]->file)});
+                       {str(n), std::to_string(defs[0]->startLine), pathOf(defs[0]->file)},
+                       {{defs[0]->file, defs[0]->startLine, 0, "first definition of " + str(n)}});
         }
     }
 
@@ -164,11 +172,11 @@ private:
                 if (!def) continue;
                 const std::string callee = str(c.callee);
                 if (!c.asFunction && def->kind == UnitKind::Function) {
-                    d_.add(msg::kFunctionAsSub, c.file, c.line, u.name, {callee});
+                    d_.add(msg::kFunctionAsSub, c.file, c.line, u.name, {callee}, {dummyAt(*def, nullptr)});
                     continue;
                 }
                 if (c.asFunction && def->kind == UnitKind::Subroutine) {
-                    d_.add(msg::kSubAsFunction, c.file, c.line, u.name, {callee});
+                    d_.add(msg::kSubAsFunction, c.file, c.line, u.name, {callee}, {dummyAt(*def, nullptr)});
                     continue;
                 }
                 if (def->kind != UnitKind::Subroutine && def->kind != UnitKind::Function) continue;
@@ -180,7 +188,8 @@ private:
                     Name mine = local->checkType(), theirs = result ? result->checkType() : 0;
                     if (mine && theirs && !typesAgree(mine, theirs, opt_.twoByteInts))
                         d_.add(msg::kFunctionType, c.file, c.line, u.name,
-                               {callee, typeLabel(theirs, opt_.twoByteInts), typeLabel(mine, opt_.twoByteInts)});
+                               {callee, typeLabel(theirs, opt_.twoByteInts), typeLabel(mine, opt_.twoByteInts)},
+                               {dummyAt(*def, nullptr)});
                 }
                 if (hasKeywords(u, c)) continue;
                 size_t required = 0;
@@ -190,7 +199,8 @@ private:
                 }
                 if (c.argCount > def->dummies.size() || c.argCount < required) {
                     d_.add(msg::kArgCount, c.file, c.line, u.name,
-                           {callee, std::to_string(c.argCount), std::to_string(def->dummies.size())});
+                           {callee, std::to_string(c.argCount), std::to_string(def->dummies.size())},
+                           {dummyAt(*def, nullptr)});
                     continue;
                 }
                 const ActualArg* args = u.argsOf(c);
@@ -207,14 +217,16 @@ private:
                     if (at == procedure || dt == procedure || at == label || dt == label) {
                         // a name not known as a procedure at the call may still be one
                         if (at == procedure && dt != procedure && dt != label)
-                            d_.add(msg::kArgType, c.file, c.line, u.name, {pos, callee, "a procedure", dname, typeLabel(dt)});
+                            d_.add(msg::kArgType, c.file, c.line, u.name, {pos, callee, "a procedure", dname, typeLabel(dt)},
+                                   {dummyAt(*def, ds)});
                         continue;
                     }
                     std::string_view dtv = view(dt);
                     if (dtv == "TYPE(*)" || dtv == "CLASS(*)") continue;
                     if (!typesAgree(at, dt, opt_.twoByteInts)) {
                         d_.add(msg::kArgType, c.file, c.line, u.name,
-                               {pos, callee, typeLabel(at, opt_.twoByteInts), dname, typeLabel(dt, opt_.twoByteInts)});
+                               {pos, callee, typeLabel(at, opt_.twoByteInts), dname, typeLabel(dt, opt_.twoByteInts)},
+                               {dummyAt(*def, ds)});
                         continue;
                     }
                     if (!ds) continue;
@@ -231,7 +243,7 @@ private:
         const int dummySets = ds.sets - ds.argPasses;
         const bool constant = a.form == ArgForm::Constant || a.form == ArgForm::Expression;
         if (constant && dummySets > 0 && ds.intent != Intent::In && !ds.isPointer && !ds.isAllocatable && !ds.isProcedure) {
-            d_.add(msg::kConstantModified, c.file, c.line, u.name, {pos, callee, str(def.name), dname});
+            d_.add(msg::kConstantModified, c.file, c.line, u.name, {pos, callee, str(def.name), dname}, {dummyAt(def, &ds)});
             return;
         }
         TypeInfo ai = typeInfo(at, opt_.twoByteInts), di = typeInfo(dt, opt_.twoByteInts);
@@ -243,13 +255,13 @@ private:
             }
             if (have >= 0 && have < di.size)
                 d_.add(msg::kShortString, c.file, c.line, u.name,
-                       {pos, callee, "CHARACTER*" + std::to_string(have), dname, typeLabel(dt)});
+                       {pos, callee, "CHARACTER*" + std::to_string(have), dname, typeLabel(dt)}, {dummyAt(def, &ds)});
         }
         if (ds.isArray && a.form == ArgForm::Whole) {
             const Symbol* s = u.find(a.name);
             if (s && !s->isArray && !s->isProcedure && !s->isExternal && ai.base != Base::Character &&
                 ai.base != Base::Derived)
-                d_.add(msg::kScalarToArray, c.file, c.line, u.name, {pos, callee, dname});
+                d_.add(msg::kScalarToArray, c.file, c.line, u.name, {pos, callee, dname}, {dummyAt(def, &ds)});
         }
     }
 
@@ -383,6 +395,7 @@ private:
             const Unit* unit;
             std::vector<Run> runs;
             long long bytes;
+            int file, line;
         };
         const auto programs = programsOfUnits();
         bool several = false;
@@ -405,7 +418,7 @@ private:
                     }
                 }
                 if (it == first.end()) {
-                    first.emplace(std::make_pair(c.block, pid), First{up.get(), runs, bytes});
+                    first.emplace(std::make_pair(c.block, pid), First{up.get(), runs, bytes, c.file, c.line});
                     continue;
                 }
                 if (!reported.insert({up.get(), c.block}).second) continue;
@@ -414,7 +427,8 @@ private:
                 // blank COMMON may differ in length from unit to unit
                 if (bytes != r.bytes && c.block) {
                     d_.add(msg::kCommonLength, c.file, c.line, up->name,
-                           {name, std::to_string(bytes), std::to_string(r.bytes), str(r.unit->name)});
+                           {name, std::to_string(bytes), std::to_string(r.bytes), str(r.unit->name)},
+                           {{r.file, r.line, 0, "COMMON /" + name + "/ in " + str(r.unit->name)}});
                 } else if (bytes == r.bytes) {
                     size_t k = 0;
                     while (k < runs.size() && k < r.runs.size() && runs[k].type == r.runs[k].type &&
@@ -424,7 +438,8 @@ private:
                         std::string here = k < runs.size() ? describe(runs[k]) : "nothing";
                         std::string there = k < r.runs.size() ? describe(r.runs[k]) : "nothing";
                         d_.add(msg::kCommonLayout, c.file, c.line, up->name,
-                               {name, str(r.unit->name), here + " where it has " + there});
+                               {name, str(r.unit->name), here + " where it has " + there},
+                               {{r.file, r.line, 0, "COMMON /" + name + "/ in " + str(r.unit->name)}});
                     }
                 }
               }

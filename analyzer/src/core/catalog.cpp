@@ -64,6 +64,8 @@ const std::vector<MessageDef>& catalog() {
         {122, Severity::Warning, "%s assigned to %s %s loses precision"},
         {123, Severity::Warning, "COMMON /%s/ variable %s is used, but no unit sets it"},
         {124, Severity::Warning, "variable %s is passed to %s, which reads its dummy argument %s, but it is never set"},
+        {125, Severity::Warning, "suppression names message %s, which does not exist"},
+        {126, Severity::Warning, "suppression comment not understood: %s"},
         {128, Severity::Warning, "INCLUDE of %s left out: %s"},
         {129, Severity::Warning, "macro expansion cut: %s"},
         {176, Severity::Warning, "COMMON variable %s is never used in this unit"},
@@ -71,6 +73,7 @@ const std::vector<MessageDef>& catalog() {
         {202, Severity::Fyi, "HPF directive: %s"},
         {203, Severity::Fyi, "Fortran 90 feature in Fortran 77 source: %s"},
         {207, Severity::Fyi, "PARAMETER %s is never used"},
+        {208, Severity::Fyi, "suppression of message %s silences nothing"},
         {261, Severity::Fyi, "name %s is longer than six characters"},
     };
     return defs;

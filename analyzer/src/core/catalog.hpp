@@ -21,9 +21,11 @@ constexpr int kUnset = 100, kUnused = 101, kNeverUsed = 102, kDummyUnused = 103,
               kCommonLayout = 110, kImplicit = 111, kNoValue = 112, kUsedBeforeSet = 113, kDirectiveIgnored = 114,
               kMaxlocScalar = 115, kUnknownDirective = 116, kNonStandard = 117, kOpenmp = 118,
               kConstantModified = 119, kShortString = 120, kScalarToArray = 121, kTruncation = 122,
-              kCommonUnset = 123, kUnsetArgument = 124, kIncludeCut = 128, kMacroCut = 129;
+              kCommonUnset = 123, kUnsetArgument = 124, kSuppressUnknown = 125, kSuppressMalformed = 126,
+              kIncludeCut = 128, kMacroCut = 129;
 constexpr int kCommonUnused = 176;
-constexpr int kDebugLine = 201, kHpfDirective = 202, kF90Feature = 203, kParamUnused = 207, kLongName = 261;
+constexpr int kDebugLine = 201, kHpfDirective = 202, kF90Feature = 203, kParamUnused = 207,
+              kSuppressUnused = 208, kLongName = 261;
 }  // namespace msg
 
 const char* severityName(Severity s);

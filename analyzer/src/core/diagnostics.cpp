@@ -35,12 +35,13 @@ std::vector<Diagnostic> Diagnostics::sorted() const {
 }
 
 int Diagnostics::count(Severity s) const {
-    return static_cast<int>(std::count_if(list_.begin(), list_.end(), [s](const Diagnostic& d) { return d.severity == s; }));
+    return static_cast<int>(std::count_if(list_.begin(), list_.end(), [s](const Diagnostic& d) { return d.severity == s && !d.suppressed; }));
 }
 
 std::map<int, int> Diagnostics::countsByNumber() const {
     std::map<int, int> m;
-    for (const auto& d : list_) ++m[d.number];
+    for (const auto& d : list_)
+        if (!d.suppressed) ++m[d.number];
     return m;
 }
 

@@ -30,6 +30,8 @@ struct Diagnostic {
     std::string text;
     std::vector<std::string> args;  // the names and values the text was made from
     std::vector<Location> related;
+    bool suppressed = false;  // silenced by a suppression comment, listed only on request
+    std::string reason;       // the reason the suppression gives
 };
 
 class Diagnostics {
@@ -38,9 +40,12 @@ public:
     void add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
              std::vector<Location> related = {}, int column = 0);
     const std::vector<Diagnostic>& all() const { return list_; }
+    // The messages the reports list, in their order: what suppressions and a
+    // baseline leave of all().
+    void replace(std::vector<Diagnostic> list) { list_ = std::move(list); }
     // Ordered by file, line, number, for the report.
     std::vector<Diagnostic> sorted() const;
-    int count(Severity s) const;
+    int count(Severity s) const;  // suppressed ones not counted
     std::map<int, int> countsByNumber() const;
 
 private:

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <unordered_set>
 
 #include "core/output_file.hpp"
 #include "driver/cmdfile.hpp"
@@ -12,6 +16,7 @@
 #include "checks/global_checks.hpp"
 #include "checks/local_checks.hpp"
 #include "parsing/parser.hpp"
+#include "reports/finding_reports.hpp"
 #include "reports/reports.hpp"
 
 namespace fs = std::filesystem;
@@ -81,10 +86,18 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
         return 2;
     }
 
+    std::unordered_set<std::string> baseline;
+    if (!opt.baselineFile.empty() && !readBaseline(opt.baselineFile, baseline, why)) {
+        out << "quarl (fatal): cannot read baseline " << opt.baselineFile << ": " << why << "\n";
+        return 2;
+    }
+
     Diagnostics diags(opt.messages);
     std::vector<SourceFile> files;
     Program prog;
+    Suppressions suppressions;
     SourceReader reader(opt, diags, files);
+    reader.setSuppressions(&suppressions);
     Parser parser(opt, diags, prog);
     std::vector<int> topFiles;
     for (auto& f : opt.files) {
@@ -126,7 +139,13 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags);
 
     if (parentGone()) return 2;
-    RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles};
+    // fingerprints and columns need the findings' lines read again
+    const bool details = !opt.jsonFile.empty() || !opt.sarifFile.empty() || opt.gnu || !opt.baselineFile.empty() ||
+                         !opt.baselineWriteFile.empty();
+    FindingSet findings =
+        settleFindings(diags, suppressions, files, opt, opt.baselineFile.empty() ? nullptr : &baseline, details);
+    std::vector<int> messageLines;
+    RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles, &messageLines};
     ctx.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     struct Report {
@@ -153,15 +172,56 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
         }
         written.push_back(file.target());
     }
+    auto line = messageLines.begin();
+    for (auto& f : findings.list)
+        if (!f.known && line != messageLines.end()) f.reportLine = *line++;
+
+    // suppressed findings never count, and with a baseline only new ones
+    int counted = 0;
+    for (Severity s : {Severity::Error, Severity::Warning, Severity::Fyi})
+        if (static_cast<int>(s) <= static_cast<int>(opt.failOn)) counted += diags.count(s);
+    const int status = counted > 0 ? 1 : 0;
+
+    std::string root;
+    {
+        std::error_code ec;
+        root = fs::current_path(ec).lexically_normal().string();
+        if (ec || root.empty()) root = "/";
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+    }
+    const std::pair<const std::string&, std::function<void(std::ostream&)>> outputs[] = {
+        {opt.jsonFile, [&](std::ostream& o) { jsonReport(ctx, findings, o); }},
+        {opt.sarifFile, [&](std::ostream& o) { sarifReport(ctx, findings, root, status, o); }},
+        {opt.baselineWriteFile, [&](std::ostream& o) { baselineReport(ctx, findings, o); }},
+    };
+    for (const auto& output : outputs) {
+        if (output.first.empty()) continue;
+        OutputFile file(output.first);
+        if (file.ok()) output.second(file.stream());
+        if (!file.commit()) {
+            out << "quarl (fatal): cannot write " << output.first << ": " << file.why() << "\n";
+            std::error_code ec;
+            for (const auto& w : written) fs::remove(w, ec);
+            return 2;
+        }
+        written.push_back(output.first);
+    }
+    if (opt.gnu) gnuLines(ctx, findings, out);
+
     long lines = 0;
     for (const auto& f : files) lines += f.lines;
     out << "quarl: analyzed " << topFiles.size() << " files (" << files.size() << " with includes), " << lines
         << " lines, " << prog.units.size() << " program units\n";
     out << "quarl: " << diags.count(Severity::Error) << " errors, " << diags.count(Severity::Warning) << " warnings, "
         << diags.count(Severity::Fyi) << " FYIs\n";
+    if (findings.suppressed)
+        out << "quarl: " << findings.suppressed << " findings silenced by suppression comments"
+            << (opt.showSuppressed ? " (listed)" : "") << "\n";
+    if (!opt.baselineFile.empty())
+        out << "quarl: " << findings.known << " known findings hidden by the baseline " << opt.baselineFile << "\n";
     for (const auto& w : written) out << "quarl: wrote " << w << "\n";
     out.flush();
-    return diags.count(Severity::Error) > 0 ? 1 : 0;
+    return status;
 }
 
 }  // namespace

@@ -208,6 +208,39 @@ bool longSwitch(Options& o, const std::string& a) {
     }
 }
 
+// The switches for editors and CI: "--name" or "--name=VALUE". False when
+// `a` is none of them.
+bool ciSwitch(Options& o, const std::string& a, bool& ok) {
+    const size_t eq = a.find('=');
+    const std::string name = a.substr(0, eq), value = eq == std::string::npos ? "" : a.substr(eq + 1);
+    std::string* file = name == "--json"             ? &o.jsonFile
+                        : name == "--sarif"          ? &o.sarifFile
+                        : name == "--baseline"       ? &o.baselineFile
+                        : name == "--baseline-write" ? &o.baselineWriteFile
+                                                     : nullptr;
+    if (file) {
+        ok = !value.empty();
+        if (ok) *file = value;
+        return true;
+    }
+    if (name == "--gnu" || name == "--show-suppressed") {
+        ok = eq == std::string::npos;
+        if (ok) (name == "--gnu" ? o.gnu : o.showSuppressed) = true;
+        return true;
+    }
+    if (name == "--fail-on") {
+        std::string l = value;
+        for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        ok = true;
+        if (l == "error") o.failOn = Severity::Error;
+        else if (l == "warning") o.failOn = Severity::Warning;
+        else if (l == "fyi" || l == "note") o.failOn = Severity::Fyi;
+        else ok = false;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void parseArguments(const std::vector<std::string>& args, Options& opt) {
@@ -228,6 +261,10 @@ void parseArguments(const std::vector<std::string>& args, Options& opt) {
         }
         if (a[0] != '-' || a.size() == 1) {
             opt.files.push_back(a);
+            continue;
+        }
+        if (bool known = false; a.size() > 3 && a[1] == '-' && ciSwitch(opt, a, known)) {
+            (known ? opt.switchesGiven : opt.unknown).push_back(a);
             continue;
         }
         // -o and -E take their value attached or as the next argument.
@@ -339,12 +376,24 @@ std::string helpText() {
          "  -WN              report width, 50 to 150 (default 75)\n"
          "  -ON / -Oall      disable message N / all messages\n"
          "  -O+N / -O+all    enable message N / all messages\n"
+         "  --json=FILE      the findings as JSON, for programs\n"
+         "  --sarif=FILE     the findings as SARIF 2.1.0, for code-scanning services\n"
+         "  --gnu            the findings on the console as FILE:LINE:COL: lines\n"
+         "                   for editors\n"
+         "  --show-suppressed  list the findings that suppression comments silence\n"
+         "                   (\"!quarl: ignore N, M -- reason\", \"!quarl: ignore-file N\")\n"
+         "  --baseline-write=FILE  record the findings of this run in FILE\n"
+         "  --baseline=FILE  report only the findings that FILE does not record\n"
+         "  --fail-on=LEVEL  exit status 1 for findings of LEVEL or worse: error\n"
+         "                   (default), warning or fyi\n"
          "  --list-messages  print the message catalog\n"
          "  --version        print the version\n"
          "  --help           this text\n"
          "\n"
          "Exit status: 0 when no error was reported, 1 when errors were reported,\n"
          "2 on a fatal condition (named in the output as \"quarl (fatal): ...\").\n"
+         "Suppressed findings do not count; with --baseline only new ones count;\n"
+         "with --fail-on=warning warnings count too.\n"
          "\n"
          "Library descriptions: files ending in .lbt in the -I directories and in\n"
          "$QUARLHOME describe routines that are not in the sources, one a line:\n"

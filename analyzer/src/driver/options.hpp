@@ -63,6 +63,15 @@ struct Options {
     std::string openmpFile;     // -Mxomp=
     MessageSwitches messages;
 
+    // for editors and CI
+    std::string jsonFile;           // --json=
+    std::string sarifFile;          // --sarif=
+    bool gnu = false;               // --gnu: compiler-style lines on the console
+    bool showSuppressed = false;    // --show-suppressed
+    std::string baselineFile;       // --baseline=: hide the findings it records
+    std::string baselineWriteFile;  // --baseline-write=
+    Severity failOn = Severity::Error;  // --fail-on=: the least severity that sets exit status 1
+
     bool help = false;
     bool listMessages = false;
     bool version = false;

@@ -281,6 +281,7 @@ void SourceReader::expandFile(int file, const FileText& text, bool parentFree, c
     bool free = detectFree(files_[file].path, raw, opt_.form, parentFree, files_[file].isInclude);
     files_[file].free = free;
     const bool repeat = files_[file].expansions++ > 0;
+    if (suppressions_ && !repeat) suppressions_->scan(file, raw, free, opt_.cols132 ? 132 : 72, diags_);
     if (files_[file].lineSeen.size() < raw.size()) files_[file].lineSeen.resize(raw.size(), 0);
     stack_.push_back(file);
 
@@ -323,6 +324,9 @@ void SourceReader::expandFile(int file, const FileText& text, bool parentFree, c
             std::vector<std::string> owned(raw.begin(), raw.end());
             pp_->process(owned, file, free, lines);
         }
+        if (suppressions_ && !repeat && suppressions_->any(file))
+            for (const auto& l : lines)
+                if (l.file == file && l.inactive) suppressions_->markLeftOut(file, l.line);
         for (auto& l : lines) {
             if (l.file == file) l.repeat = repeat;
             handle(std::move(l));

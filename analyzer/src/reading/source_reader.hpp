@@ -15,6 +15,7 @@
 #include "driver/options.hpp"
 #include "reading/preprocessor.hpp"
 #include "reading/source_line.hpp"
+#include "reading/suppressions.hpp"
 
 namespace quarl {
 
@@ -61,6 +62,9 @@ public:
     // capitals (.F, .FOR, .FTN, .FPP, .F90, .F95, .F03, .F08).
     static bool preprocessedByName(const std::string& path);
 
+    // Where the suppression comments of the files read are gathered.
+    void setSuppressions(Suppressions* s) { suppressions_ = s; }
+
     // Form of a file by switch, extension and content.
     static bool detectFree(const std::string& path, const std::vector<std::string>& lines, SourceForm forced,
                            bool parentFree, bool isInclude);
@@ -76,6 +80,7 @@ private:
     bool warnedOpenmp_ = false;
     bool preprocess_ = false;  // for the current top-level file
     std::unique_ptr<Preprocessor> pp_;  // one per top-level file, shared with its includes
+    Suppressions* suppressions_ = nullptr;
     // Hands on the lines gathered so far: lines point into their file's text,
     // which is released when the file is done.
     std::function<void()> flushLines_;

@@ -1,7 +1,9 @@
 // The analysis report: the messages by file and line, optionally with the
 // source listing, and a summary.
+#include <algorithm>
 #include <map>
 #include <sstream>
+#include <streambuf>
 
 #include "driver/cmdfile.hpp"
 #include "reports/reports.hpp"
@@ -9,6 +11,29 @@
 namespace quarl {
 
 namespace {
+
+// Passes text on, counting its lines.
+class LineCountingBuf : public std::streambuf {
+public:
+    explicit LineCountingBuf(std::streambuf* to) : to_(to) {}
+    long lines() const { return lines_; }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        if (c == '\n') ++lines_;
+        return to_->sputc(static_cast<char>(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        lines_ += std::count(s, s + n, '\n');
+        return to_->sputn(s, n);
+    }
+    int sync() override { return to_->pubsync(); }
+
+private:
+    std::streambuf* to_;
+    long lines_ = 0;
+};
 
 std::string messageLine(const RunContext& ctx, const Diagnostic& d) {
     std::ostringstream o;
@@ -24,7 +49,9 @@ std::string messageLine(const RunContext& ctx, const Diagnostic& d) {
 
 }  // namespace
 
-void analysisReport(const RunContext& ctx, std::ostream& o) {
+void analysisReport(const RunContext& ctx, std::ostream& out) {
+    LineCountingBuf counter(out.rdbuf());
+    std::ostream o(&counter);
     o << reportHeader(ctx, "Analysis Report");
     const Options& opt = ctx.opt;
     o << "Language: "
@@ -72,13 +99,17 @@ void analysisReport(const RunContext& ctx, std::ostream& o) {
             o << "\n";
             lastFile = d.file;
         }
+        if (ctx.messageLines) ctx.messageLines->push_back(static_cast<int>(counter.lines()) + 1);
         o << messageLine(ctx, d) << "\n";
+        if (d.suppressed) o << "    suppressed" << (d.reason.empty() ? "" : ": " + d.reason) << "\n";
     }
     o << "\n";
     for (const auto& u : ctx.opt.unknown) o << "Unknown switch ignored: " << u << "\n";
     for (const auto& n : ctx.opt.notes) o << "Note: " << n << "\n";
     o << "Summary: " << ctx.diags.count(Severity::Error) << " errors, " << ctx.diags.count(Severity::Warning)
       << " warnings, " << ctx.diags.count(Severity::Fyi) << " FYIs\n";
+    o.flush();
+    if (!o) out.setstate(std::ios::badbit);
 }
 
 }  // namespace quarl

@@ -25,6 +25,9 @@ struct RunContext {
     std::string date;
     double seconds = 0;
     std::vector<int> topFiles;  // indices of the analyzed (non-include) files
+    // Filled by the analysis report when set: the report line on which each
+    // message of diags.sorted() begins.
+    std::vector<int>* messageLines = nullptr;
 };
 
 std::string bannerLine(const std::string& date, const std::string& title);

@@ -54,6 +54,15 @@ int shell(const std::string& cmd, const std::string& cwd, std::string& output) {
     return WEXITSTATUS(st);
 }
 
+std::string schemaProblems(const std::string& schema, const std::vector<std::string>& files) {
+    std::string cmd = quote(PYTHON3) + " " + quote(std::string(SCHEMA_DIR) + "/validate.py") + " " +
+                      quote(std::string(SCHEMA_DIR) + "/" + schema);
+    for (const auto& f : files) cmd += " " + quote(f);
+    std::string out;
+    int st = shell(cmd, TEST_TMP, out);
+    return st == 0 ? std::string() : "status " + std::to_string(st) + ": " + out;
+}
+
 int runQuarl(const std::vector<std::string>& args, const std::string& cwd, std::string& output) {
     std::string cmd = quote(QUARL_BIN);
     for (const auto& a : args) cmd += " " + quote(a);

@@ -32,6 +32,11 @@ std::vector<std::string> lines(const std::string& text);
 int reportedErrors(const std::string& lnt);
 std::vector<std::string> words(const std::string& text);
 
+// What the schema check finds wrong in the JSON files (SARIF or quarl's
+// findings; `schema` names a file of tests/analyzer/schemas): "" when they
+// are valid.
+std::string schemaProblems(const std::string& schema, const std::vector<std::string>& files);
+
 // (line, message number) of every message that the analysis report gives
 // for the file `path`.
 std::multimap<int, int> reportedMessages(const std::string& lnt, const std::string& path);
