@@ -155,10 +155,7 @@ sub AnalyzerOutputFatalGet {
 sub AnalyzerCmdItem {
     my ($item) = @_;
     utf8::encode($item) if utf8::is_utf8($item);
-    if ($item =~ /[\x00-\x1F\x7F]/) {
-        $item =~ s/([\x00-\x1F\x7F%"])/sprintf '%%%02X', ord $1/ge;
-        return qq{%"$item"};
-    }
+    return UtilItemEscape($item, qr/[\x00-\x1F\x7F]/) if $item =~ /[\x00-\x1F\x7F]/;
     return $item unless $item =~ /[ "]/;
     return '"' . ($item =~ s/"/""/gr) . '"';
 }

@@ -4,7 +4,7 @@
 use strict;
 use warnings;
 
-our (%Project, @ProjFileList, $QUARL_PortSystems, $FMTCODE, $ProgName, $IsWindows);
+our (%Project, @ProjFileList, $QUARL_PortSystems, $FMTCODE, $ProgName, $IsWindows, $MAX_PROJECT_FILE_SIZE);
 our ($DEBUG, $RefDebug);
 
 # The checkbox sections of each format, which the reader also uses as its
@@ -102,6 +102,15 @@ sub AppListToBlock {
     return @lines ? @lines : ('None');
 }
 
+# The line of a source file: its path as it is, or in the escaped form
+# (blanks escaped too) when the reader would change it: a control
+# character, a run of blanks or a blank at an end.
+sub AppProjectPathLine {
+    my ($path) = @_;
+    return $path unless $path =~ /[\x00-\x1F\x7F]|  |\A | \z/;
+    return UtilItemEscape($path, qr/[\x00-\x20\x7F]/);
+}
+
 sub AppProjectSettingLine {
     my ($label, $value) = @_;
     return sprintf("%-*s= %s", $PROJECT_LABEL_WIDTH, $label, $value);
@@ -122,7 +131,7 @@ sub QUARL_ProjectText {
     }
     my @targets = $QUARL_PortSystems ? map { $QUARL_PortSystems->get($_) } $QUARL_PortSystems->curselection : ();
     my @lines = ("; This is a $ProgName \"project\" file.", '[master]', "Format = $FMTCODE",
-                 '[project files]', (@ProjFileList ? sort @ProjFileList : 'None'));
+                 '[project files]', (@ProjFileList ? map { AppProjectPathLine($_) } sort @ProjFileList : 'None'));
     push @lines, "[$_->[0]]", AppListToBlock($_->[1]) for @ProjectListSections;
     push @lines, '[portability target systems]', (@targets ? @targets : 'None');
     my $section = '';
@@ -140,6 +149,9 @@ sub QUARL_ProjectText {
             push @lines, $line;
         }
     }
+    # Each line as the bytes it stands for: a name from a file dialog is
+    # text, one read from a file bytes already.
+    utf8::encode($_) for grep { utf8::is_utf8($_) } @lines;
     my $text = '';
     for my $i (0 .. $#lines) {
         $text .= "\n" if $lines[$i] =~ /\A\[/ && $i > 0 && $lines[$i - 1] ne '';
@@ -156,8 +168,17 @@ sub QUARL_ProjectWrite {
     AppStatusUpdate();
     my $text = QUARL_ProjectText();
     $text =~ s/\n/\r\n/g if $IsWindows;
+    # What the program writes, it must be able to read back.
+    if (length $text > $MAX_PROJECT_FILE_SIZE) {
+        GuiErrorShow(UtilTextParagraphs("Project not saved, the file would be larger than\n"
+            . "$MAX_PROJECT_FILE_SIZE bytes, more than $ProgName reads back\nRemove files from the project"));
+        return 0;
+    }
     my $failed = UtilFileReplace($path, $text);
-    return 1 if $failed eq '';
+    if ($failed eq '') {
+        AppProjectDiskStateSet($path, $text);
+        return 1;
+    }
     my %message = (
         remove => "Project not saved, can't remove old copy\nof file $path\n"
                 . "You may have insufficient privileges\nTry using Save As to select a different path",

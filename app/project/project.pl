@@ -126,6 +126,7 @@ sub AppProjectLoad {
     }
     AppBrowseDirDefaultSet($path);
     AppReportsAvailableSet(0);
+    AppReportsForget();
     $ProjFilePath = $path;
     $ProjectName  = UtilPathBaseGet($path);
     AppReportBaseSet(0);
@@ -168,6 +169,8 @@ sub AppProjectUnload {
     $ProjectName  = '';
     $ProjFilePath = '';
     AppReportsAvailableSet(0);
+    AppReportsForget();
+    AppProjectDiskStateClear();
     AppReportBaseSet(0);
     AppFileListClear();
     AppFileListboxClear();
