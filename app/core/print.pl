@@ -46,6 +46,7 @@ sub UtilPrintPipe {
         UtilWarning("Invalid printer command: Malformed pipe:\n$cmd");
         return 0;
     }
+    return 0 unless UtilPrintCommandConfirm($cmd);
     my $run = UtilPrintCommandRun($shell, $text);
     return UtilPrintOutcome($run, $cmd, "Invalid printer command: Pipe failed:\n$cmd");
 }
@@ -62,6 +63,7 @@ sub UtilPrintTemplate {
         UtilWarning("Unsupported printer command:\n$cmd");
         return 0;
     }
+    return 0 unless UtilPrintCommandConfirm($cmd);
     my $path = "/tmp/print$UID$PID.tmp";
     my $why = UtilPrintTmpFileWrite($path, $text);
     if ($why ne '') {

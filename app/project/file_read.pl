@@ -84,6 +84,7 @@ sub AppProjectApply {
     return 0 unless $reader->($text);
     AppProjectExternalChangeClear();
     AppProjectDiskStateSet($path, @$disk);
+    AppPrinterCommandFromFileSet($Project{DATA_ENTRY_PRINTER_CMD});
     return 1;
 }
 

@@ -49,6 +49,7 @@ sub AppProjectDefaultLoad {
     $Project{$_} = $DefaultSettings{$_} for keys %DefaultSettings;
     @ProjFileList = ();
     AppFileListProjectKeySet();
+    AppPrinterCommandFromFileSet('');
     AppCheckboxSpecialUpdateAll();
     AppDefaultLoadMisc();
     return;
