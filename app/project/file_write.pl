@@ -107,6 +107,8 @@ sub AppListToBlock {
 # character, a run of blanks or a blank at an end.
 sub AppProjectPathLine {
     my ($path) = @_;
+    # The name as the bytes the system knows the file by.
+    utf8::encode($path) if utf8::is_utf8($path);
     return $path unless $path =~ /[\x00-\x1F\x7F]|  |\A | \z/;
     return UtilItemEscape($path, qr/[\x00-\x20\x7F]/);
 }
@@ -149,9 +151,12 @@ sub QUARL_ProjectText {
             push @lines, $line;
         }
     }
-    # Each line as the bytes it stands for: a name from a file dialog is
-    # text, one read from a file bytes already.
-    utf8::encode($_) for grep { utf8::is_utf8($_) } @lines;
+    # Each line as bytes. A value that passed through a widget comes back
+    # as text even when it was read as bytes: it is written as the bytes
+    # it was, unless it holds what no byte can stand for.
+    for (grep { utf8::is_utf8($_) } @lines) {
+        utf8::encode($_) unless utf8::downgrade($_, 1);
+    }
     my $text = '';
     for my $i (0 .. $#lines) {
         $text .= "\n" if $lines[$i] =~ /\A\[/ && $i > 0 && $lines[$i - 1] ne '';
