@@ -181,7 +181,8 @@ sub AppProjectPathLineRead {
     my $decoded = UtilItemUnescape($line);
     return $decoded if defined $decoded;
     $line =~ s/\A"(.*)"\z/$1/;
-    return () if $line eq '';
+    # No file's name holds a NUL byte.
+    return () if $line eq '' || index($line, "\0") >= 0;
     $line =~ s{[/\\]}{$DIRSEPNAME}g;
     return $line;
 }

@@ -4,7 +4,7 @@
 use strict;
 use warnings;
 
-our (%Project, @ProjFileList, $QUARL_PortSystems, $FMTCODE, $ProgName, $IsWindows, $MAX_PROJECT_FILE_SIZE);
+our (%Project, %DefaultSettings, @ProjFileList, $QUARL_PortSystems, $FMTCODE, $ProgName, $IsWindows, $MAX_PROJECT_FILE_SIZE);
 our ($DEBUG, $RefDebug);
 
 # The checkbox sections of each format, which the reader also uses as its
@@ -99,7 +99,12 @@ sub AppListToBlock {
         $item = UtilTextNormalize($item, -keepnl => 0);
         push @lines, $item if $item ne '';
     }
-    return @lines ? @lines : ('None');
+    return ('None') unless @lines;
+    # A line the reader would take for something else (a section header, a
+    # comment, the word None) goes in double quotes, which the reader keeps.
+    @lines = map { /\A\[.*\]\z|\A[;#]/ ? "\"$_\"" : $_ } @lines;
+    $lines[0] = "\"$lines[0]\"" if @lines == 1 && $lines[0] =~ /\Anone\z/i;
+    return @lines;
 }
 
 # The line of a source file: its path as it is, or in the escaped form
@@ -134,7 +139,15 @@ sub QUARL_ProjectText {
     my @targets = $QUARL_PortSystems ? map { $QUARL_PortSystems->get($_) } $QUARL_PortSystems->curselection : ();
     my @lines = ("; This is a $ProgName \"project\" file.", '[master]', "Format = $FMTCODE",
                  '[project files]', (@ProjFileList ? map { AppProjectPathLine($_) } sort @ProjFileList : 'None'));
-    push @lines, "[$_->[0]]", AppListToBlock($_->[1]) for @ProjectListSections;
+    for my $list (@ProjectListSections) {
+        my @items = AppListToBlock($list->[1]);
+        # "None" gives a list its default back; a list emptied on purpose
+        # whose default is not empty is written as a section without items,
+        # which reads as empty.
+        @items = () if UtilTextNormalize($Project{$list->[1]}) eq ''
+                    && UtilTextNormalize($DefaultSettings{$list->[1]}) ne '';
+        push @lines, "[$list->[0]]", @items;
+    }
     push @lines, '[portability target systems]', (@targets ? @targets : 'None');
     my $section = '';
     for my $line (@ProjectSettingLines) {

@@ -9,8 +9,8 @@ use FindBin;
 use lib "$FindBin::Bin/../lib";
 use Test::More;
 use File::Temp qw(tempdir);
-use Time::HiRes ();
 use QuarlTest;
+use QuarlFuzz;
 
 plan(skip_all => 'no display') unless $ENV{DISPLAY};
 no warnings qw(once redefine);
@@ -22,8 +22,7 @@ boxes_script(\@shown);
 SetARGV();
 Main(1);
 my $dir = tempdir(CLEANUP => 1);
-my $seed = $ENV{QUARL_FUZZ_SEED} || 20261212;
-my $seconds = $ENV{QUARL_FUZZ_SECONDS} || 5;
+my ($seed, $seconds) = fuzz_seed(5);
 note("seed $seed, $seconds s");
 
 # The starting point: a project with something in every section.
@@ -37,46 +36,12 @@ $main::Project{OPT_BOX_PORTABILITY}   = '1';
 $main::Project{OPT_BOX_XREF_TABULAR}  = '1';
 my $start = QUARL_ProjectText();
 
-sub pick { return $_[int rand @_] }
-
 my @bytes = ("\0", "\r", "\n", "\f", "\t", ' ', '"', '[', ']', '=', '%', ';', '#', "\x01", "\xff", 'a', 'Z', '0', '/');
 my @lines = ('[project files]', '[misc checkboxes]', '[defines]', '[Defines]', '[portability target systems]',
              'Format = QUARL_020301', 'format=quarl_x', 'Format = FTNCHEK_1', '%"/tmp/a%0', '%"/src/a%20%20b.f"',
              '%"/src/nul%00.f"', 'Report width = 999999999999', 'None', '"', '[' x 300, 'Auto-save reports = maybe',
              'Use \'C\' preprocessor = TRUE', 'sun, hpux', 'relative.f', 'Printer command =', '"a b" c', 'X="',
              ('/src/' . 'x' x 3000 . '.f'));
-
-# Case N of the run: the project text, from the seed and N alone.
-sub case_text {
-    my ($n) = @_;
-    srand($seed * 1_000_003 + $n);
-    my $text = $start;
-    for (1 .. 1 + int rand 6) {
-        my $op = int rand 7;
-        my $at = int rand(length($text) + 1);
-        my @l = split /\n/, $text, -1;
-        if ($op == 0 && length $text) {
-            substr($text, int rand length $text, 1) = pick(@bytes);
-        } elsif ($op == 1) {
-            substr($text, $at, int rand 60) = '';
-        } elsif ($op == 2) {
-            my $i = int rand @l;
-            splice @l, $i, 0, $l[$i];
-            $text = join "\n", @l;
-        } elsif ($op == 3) {
-            substr($text, $at, 0) = "\n" . pick(@lines) . "\n";
-        } elsif ($op == 4) {
-            my ($i, $j) = (int rand @l, int rand @l);
-            @l[$i, $j] = @l[$j, $i];
-            $text = join "\n", @l;
-        } elsif ($op == 5) {
-            substr($text, $at, 0) = substr($text, $at, int rand 80) x (1 + int rand 20);
-        } else {
-            $text = substr($text, 0, $at);
-        }
-    }
-    return $text;
-}
 
 # Reads a project file as Open does; the result, or the reason it died.
 sub read_project {
@@ -92,29 +57,30 @@ sub read_project {
 }
 
 my (@failed, %outcomes);
-my $deadline = Time::HiRes::time() + $seconds;
-my $n = 0;
-while (Time::HiRes::time() < $deadline && $n < 50_000 && @failed < 5) {
-    my $path = spew("$dir/case.vqx", case_text($n));
+my $n = fuzz_loop(seconds => $seconds, case => sub {
+    my ($case) = @_;
+    my $path = spew("$dir/case.vqx", fuzz_mutate(start => $start, seed => $seed, case => $case, bytes => \@bytes,
+                                                  insert => sub { fuzz_pick(@lines, split /\n/, $start) }));
+    my $before = @failed;
     my $result = read_project($path);
     if ($result ne '0' && $result ne '1') {
-        push @failed, "case $n: $result";
+        push @failed, "case $case: $result";
     } elsif ($result eq '0') {
-        push @failed, "case $n: refused with " . scalar(@shown) . ' boxes' unless @shown == 1;
+        push @failed, "case $case: refused with " . scalar(@shown) . ' boxes' unless @shown == 1;
         $outcomes{refused}++;
     } else {
-        push @failed, "case $n: read, but with a box: $shown[0]{text}" if @shown;
+        push @failed, "case $case: read, but with a box: $shown[0]{text}" if @shown;
         # Written and read again, the project is the same.
         my $written = QUARL_ProjectText();
         spew("$dir/again.vqx", $written);
         my $again = read_project("$dir/again.vqx");
         my $rewritten = QUARL_ProjectText();
-        push @failed, "case $n: what was written reads as $again" unless $again eq '1' && !@shown;
-        push @failed, "case $n: read back, the project differs" unless $rewritten eq $written;
+        push @failed, "case $case: what was written reads as $again" unless $again eq '1' && !@shown;
+        push @failed, "case $case: read back, the project differs" unless $rewritten eq $written;
         $outcomes{read}++;
     }
-    $n++;
-}
+    return @failed == $before;
+});
 note("$n project files: " . join(', ', map { "$outcomes{$_} $_" } sort keys %outcomes));
 is_deeply(\@failed, [], 'every damaged project file is read or refused, and what is read comes back')
     or diag("seed $seed");

@@ -8,14 +8,13 @@ use FindBin;
 use lib "$FindBin::Bin/../lib";
 use Test::More;
 use File::Temp qw(tempdir);
-use Time::HiRes ();
 use QuarlTest;
+use QuarlFuzz;
 
 app_load();
 no warnings qw(once redefine);
 my $dir = tempdir(CLEANUP => 1);
-my $seed = $ENV{QUARL_FUZZ_SEED} || 20261212;
-my $seconds = $ENV{QUARL_FUZZ_SECONDS} || 4;
+my ($seed, $seconds) = fuzz_seed(4);
 note("seed $seed, $seconds s");
 
 my $start = <<'INI';
@@ -32,55 +31,36 @@ report labels = -adobe-helvetica-medium-r-normal--12-120-75-75-p-70-iso8859-1
 text buttons = "Helvetica 9 italic"
 INI
 
-sub pick { return $_[int rand @_] }
-
 # A size token as a careless or hostile hand writes it.
 sub size_token {
-    return pick(int(rand 200_000) - 100_000, int(rand 100), '1e' . int(rand 40), rand(1000), '0x' . int(rand 1000),
+    return fuzz_pick(int(rand 200_000) - 100_000, int(rand 100), '1e' . int(rand 40), rand(1000), '0x' . int(rand 1000),
                 '+' . int(rand 100), '-' . int(rand 100), 'inf', 'nan', '2147483648', '99999', ' 12', '012', '',
                 '[1 0 0 1]', '1e10', '-0', '9' x (1 + rand 30));
 }
 
 sub font_value {
     my @xlfd = ('', 'adobe', 'helvetica', 'medium', 'r', 'normal', '', '12', '120', '75', '75', 'p', '70', 'iso8859', '1');
-    $xlfd[pick(6 .. 10, 12)] = size_token() for 1 .. 1 + rand 3;
-    return pick('Helvetica ' . size_token(), '{Courier New} ' . size_token() . ' bold',
+    $xlfd[fuzz_pick(6 .. 10, 12)] = size_token() for 1 .. 1 + rand 3;
+    return fuzz_pick('Helvetica ' . size_token(), '{Courier New} ' . size_token() . ' bold',
                 '-family Times -size ' . size_token(), join('-', @xlfd), '-*-helvetica-*-*-*-*-' . size_token() . '-*',
                 '{Helvetica ' . size_token(), '"Helvetica ' . size_token() . '"', 'Helvetica ' . size_token() . ' -size',
-                '-foo x-a-b-c-d-e-' . size_token() . '-*', 'fixed', pick('Helvetica', 'Courier') . ' { ' . size_token() . '}');
+                '-foo x-a-b-c-d-e-' . size_token() . '-*', 'fixed', fuzz_pick('Helvetica', 'Courier') . ' { ' . size_token() . '}');
 }
 
 my @bytes = ("\0", "\r", "\n", "\f", "\t", ' ', '"', '[', ']', '=', '#', ';', '{', '}', "\x01", "\xff", 'a', '1', '-');
 
-# Case N of the run: the settings text, from the seed and N alone.
-sub case_text {
-    my ($n) = @_;
-    srand($seed * 1_000_003 + $n);
-    my $text = $start;
-    for (1 .. 1 + int rand 6) {
-        my $op = int rand 6;
-        my $at = int rand(length($text) + 1);
-        if ($op == 0 && length $text) {
-            substr($text, int rand length $text, 1) = pick(@bytes);
-        } elsif ($op == 1) {
-            substr($text, $at, int rand 40) = '';
-        } elsif ($op == 2 || $op == 3) {
-            my $tag = pick('menu bar', 'menu items', 'config tabs', 'configuration tabs', 'report labels', 'text buttons');
-            substr($text, $at, 0) = "\n$tag = " . font_value() . "\n";
-        } elsif ($op == 4) {
-            substr($text, $at, 0) = pick("\n[fonts]\n", "\n[Fonts]\n", "\n[general]\n", "\n[font]\n", '"', "\n= x\n");
-        } else {
-            $text = substr($text, 0, $at);
-        }
-    }
-    return $text;
+# A line a hand might add: a font with a size of any kind, or a header.
+sub line_added {
+    return fuzz_pick("[fonts]", "[Fonts]", "[general]", "[font]", '"', '= x', (map {
+        fuzz_pick('menu bar', 'menu items', 'config tabs', 'configuration tabs', 'report labels', 'text buttons')
+            . ' = ' . font_value() } 1 .. 4));
 }
 
 my (%accepted, @failed);
-my $deadline = Time::HiRes::time() + $seconds;
-my $n = 0;
-while (Time::HiRes::time() < $deadline && $n < 50_000) {
-    my $path = spew("$dir/quarl.ini", case_text($n));
+my $n = fuzz_loop(seconds => $seconds, case => sub {
+    my ($case) = @_;
+    my $path = spew("$dir/quarl.ini", fuzz_mutate(start => $start, seed => $seed, case => $case, bytes => \@bytes,
+                                                   insert => \&line_added));
     no strict 'refs';
     my @vars = map { "main::$_" } values %main::FontID_TagToVariable;
     my %before = map { $_ => ${$_} } @vars;
@@ -92,13 +72,13 @@ while (Time::HiRes::time() < $deadline && $n < 50_000) {
         AppIniFileRead($path);
         1;
     };
-    push @failed, "case $n: $@" unless $ok;
+    push @failed, "case $case: $@" unless $ok;
     for my $var (@vars) {
-        $accepted{${$var}} = $n if ${$var} ne $before{$var};
+        $accepted{${$var}} = $case if ${$var} ne $before{$var};
         ${$var} = $before{$var};
     }
-    $n++;
-}
+    return $ok;
+});
 note("$n settings files read, " . scalar(keys %accepted) . ' fonts let through');
 is_deeply(\@failed, [], 'no settings file makes the reader die or warn') or diag("seed $seed");
 cmp_ok($n, '>', 0, 'cases were run');
