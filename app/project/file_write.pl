@@ -114,7 +114,8 @@ sub AppProjectPathLine {
     my ($path) = @_;
     # The name as the bytes the system knows the file by.
     utf8::encode($path) if utf8::is_utf8($path);
-    return $path unless $path =~ /[\x00-\x1F\x7F]|  |\A | \z/;
+    return $path unless $path =~ tr/\x00-\x1F\x7F// || index($path, '  ') >= 0
+                        || substr($path, 0, 1) eq ' ' || substr($path, -1) eq ' ';
     return UtilItemEscape($path, qr/[\x00-\x20\x7F]/);
 }
 
