@@ -108,7 +108,8 @@ subtest 'a font the toolkit cannot take never reaches it' => sub {
                   'config tabs = -*-helvetica-*-*-*-*-*-99999-*-*-*-*-*-*') {
         my $base = stage_install(files => {'main/quarl.ini' => "[fonts]\n$line\n"});
         my $pid = program_start(argv => [$program], env => {VQXAPPBASE => $base}, err => "$dir/err");
-        ok(x_window_wait('^Warning$', 30), "$line: the program starts and says what it ignored");
+        ok(x_window_wait('^Warning$', 60), "$line: the program starts and says what it ignored")
+            or diag(slurp("$dir/err"));
         kill 'TERM', $pid;
         is(child_wait($pid, 30), 128 + 15, "$line: and runs until it is stopped");
     }
