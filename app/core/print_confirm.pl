@@ -88,7 +88,7 @@ sub UtilPrintCommandsWrite {
     my $path = UtilPrintCommandsFile();
     return if $path eq '';
     my $text = "# Printer commands confirmed in $ProgName; each runs without a question.\n"
-             . join('', map { "$_\n" } sort keys %PrinterCmdConfirmed);
+             . join('', map { "$_\n" } grep { !/\n/ } sort keys %PrinterCmdConfirmed);
     UtilFileReplace($path, $text);
     return;
 }

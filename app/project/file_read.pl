@@ -4,7 +4,7 @@ use strict;
 use warnings;
 
 our (%Project, %CheckboxSections, %ProductTagToDescription, @QUARL_TargetSystemNames);
-our ($QUARL_PortSystems, $ProgName, $FILE_TYPE_ANY, $DIRSEPNAME, $IsWindows);
+our ($QUARL_PortSystems, $ProgName, $FILE_TYPE_ANY, $DIRSEPNAME);
 our ($DEBUG, $RefDebug);
 
 # The largest project file read, and written (what the program writes it

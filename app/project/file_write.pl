@@ -4,8 +4,8 @@
 use strict;
 use warnings;
 
-our (%Project, %DefaultSettings, @ProjFileList, $QUARL_PortSystems, $FMTCODE, $ProgName, $IsWindows, $MAX_PROJECT_FILE_SIZE);
-our ($DEBUG, $RefDebug);
+our (%Project, %DefaultSettings, @ProjFileList, $QUARL_PortSystems, $FMTCODE, $ProgName, $IsWindows);
+our ($MAX_PROJECT_FILE_SIZE, $DEBUG, $RefDebug);
 
 # The checkbox sections of each format, which the reader also uses as its
 # table of labels.

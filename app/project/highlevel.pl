@@ -127,8 +127,9 @@ sub AppProjectHighLevelSaveAs {
         ($ProjFilePath, $ProjectName) = ($old_path, $old_name);
         return 0;
     }
-    return AppProjectReportsNotSaved()
-        if UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0) && !AppReportSaveAllToDir($defdir, $ProjectName, -held => 1);
+    if (UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0)) {
+        return AppProjectReportsNotSaved() unless AppReportSaveAllToDir($defdir, $ProjectName, -held => 1);
+    }
     AppProjectSavedSet();
     AppTitleUpdate();
     AppStatusUpdate("$ProjectName - Saved");
