@@ -19,9 +19,10 @@ my $build = File::Spec->rel2abs($ENV{QUARL_BUILD} || repo_root() . '/build');
 my $dir = tempdir(CLEANUP => 1);
 my $src = spew("$dir/a.f", "      PROGRAM A\n      END\n");
 
-# An analyzer that says it runs, starts a helper, and runs until stopped.
-my $base = stage_install(analyzer => "#!/bin/sh\nsleep 300 &\necho \$! > '$dir/helper'\necho \$\$ > '$dir/running'\n"
-                                     . "while :; do sleep 0.05; done\n");
+# An analyzer that says it runs, starts a helper, and runs until stopped
+# (or, should stopping fail, for a minute).
+my $base = stage_install(analyzer => "#!/bin/sh\nsleep 60 &\necho \$! > '$dir/helper'\necho \$\$ > '$dir/running'\n"
+                                     . "sleep 60\n");
 my $project = "$dir/p.vqx";
 no warnings qw(once redefine);
 
@@ -109,7 +110,7 @@ subtest 'a crash at start' => sub {
 subtest 'a signal while printing' => sub {
     # The printer command runs until stopped; the print file it was given
     # goes with the program.
-    my $printer = spew("$dir/printer.sh", "#!/bin/sh\necho \$\$ > '$dir/printer'\nwhile :; do sleep 0.05; done\n");
+    my $printer = spew("$dir/printer.sh", "#!/bin/sh\necho \$\$ > '$dir/printer'\nexec sleep 60\n");
     chmod 0755, $printer;
     my $pid = program(sub {
         $main::Project{DATA_ENTRY_PRINTER_CMD} = "$printer %s";

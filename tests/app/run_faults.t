@@ -162,10 +162,10 @@ subtest 'Cancel: the previous reports stay, nothing runs on' => sub {
     texts();
     my %before = map { $_ => tab($_) } @main::OrderedReportKeys;
     like($before{REPORT_ANALYSIS}, qr/\AQUARL rev\./, 'reports of a finished run are shown');
-    # A program that starts a helper of its own and runs until stopped.
-    my $slow = spew("$dir/slow", "#!/bin/sh\nsleep 300 &\necho \$! > '$dir/helper'\necho \$\$ > '$dir/pid'\n"
-                    . "for a; do case \$a in -E*) cp \"\${a#-E}\" '$dir/cmd';; esac; done\n"
-                    . "while [ ! -e '$dir/stop' ]; do sleep 0.05; done\nwait\n");
+    # A program that starts a helper of its own and runs until stopped
+    # (or, should stopping fail, for a minute).
+    my $slow = spew("$dir/slow", "#!/bin/sh\nsleep 60 &\necho \$! > '$dir/helper'\necho \$\$ > '$dir/pid'\n"
+                    . "for a; do case \$a in -E*) cp \"\${a#-E}\" '$dir/cmd';; esac; done\nwait\n");
     chmod 0755, $slow;
     local $main::ProgPath = $slow;
     my $deadline = Time::HiRes::time() + 60;
@@ -175,7 +175,7 @@ subtest 'Cancel: the previous reports stay, nothing runs on' => sub {
                 ['Escape on the button', sub { $main::StatusCancel->focusForce;
                                                $main::StatusCancel->eventGenerate('<KeyPress>', -keysym => 'Escape') }]);
     for my $way (@ways) {
-        unlink "$dir/pid", "$dir/helper", "$dir/stop", "$dir/cmd";
+        unlink "$dir/pid", "$dir/helper", "$dir/cmd";
         my (%during, $timer);
         $timer = $mw->repeat(20, sub {
             # The run is on and the window waits for it, Escape bound.
@@ -205,11 +205,11 @@ subtest 'Cancel: the previous reports stay, nothing runs on' => sub {
         ok(-s "$dir/cmd", "$way->[0]: the command file was there for the run");
         is_deeply([glob(sprintf '/tmp/quarlcmd.%d%d*', $$, $>)], [], "$way->[0]: and is gone");
     }
-    spew("$dir/stop", '');
 };
 
 subtest 'the status line counts the seconds' => sub {
-    my $slow = spew("$dir/ticks", "#!/bin/sh\nwhile [ ! -e '$dir/go' ]; do sleep 0.05; done\n'$real' \"\$@\"\n");
+    my $slow = spew("$dir/ticks", "#!/bin/sh\nn=0\nwhile [ ! -e '$dir/go' ] && [ \$n -lt 1200 ]; do sleep 0.05; n=\$((n+1)); done\n"
+                    . "'$real' \"\$@\"\n");
     chmod 0755, $slow;
     local $main::ProgPath = $slow;
     unlink "$dir/go";
