@@ -5,11 +5,14 @@
 #   - on a generated Fortran 77 program of about 200,000 lines, and on half
 #     of it (full / half near 2 means time and memory grow linearly);
 #   - when QUARL_BENCH_CODEBASE names a directory, on the Fortran 77 files
-#     (*.f, *.for, *.f77) found below it, a real code base, and on half of them.
+#     (*.f, *.for, *.f77) found below it, a real code base, and on half of them;
+#   - on inputs that once blew up (nested includes, macro chains, a huge
+#     include), at growing sizes, beside the generated program's time.
 # quarl writes all four reports (-g -u -t -s -x -Mdepend); ftnchek runs with
 # -calltree=tree -crossref -usage=all. Not run by any test.
 # Usage: bench/analyzer.sh [QUARL] [LINES]
 #   QUARL_BENCH_RUNS   runs per measurement (default 5)
+#   QUARL_BENCH_LIMIT  seconds after which a blow-up run is stopped (default 120)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 QUARL=${1:-$ROOT/build/stage/main/quarl}
@@ -139,6 +142,7 @@ generate $((UNITS / 2)) > "$WORK/half.f"
 echo "runs per figure: $RUNS"
 compare "generated program: $(wc -l < "$WORK/bench.f") lines of Fortran 77" "$WORK" "$WORK/bench.f"
 cp "$WORK/last" "$WORK/full"
+cp "$WORK/last" "$WORK/program"
 compare "half of it: $(wc -l < "$WORK/half.f") lines" "$WORK" "$WORK/half.f"
 growth
 
@@ -167,3 +171,67 @@ if [ -n "${QUARL_BENCH_CODEBASE:-}" ]; then
     compare "half of it: $hn files, $hlines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/halffiles")
     growth
 fi
+
+# Blow-ups: shapes of input whose work once grew exponentially with their
+# size, or without bound. Each at growing sizes; the figure beside each time
+# is its ratio to the generated program's median above, measured in this
+# run. Bounded, the time grows at most in step with the input's size (or
+# stays flat once the analyzer cuts and says so); exponential, it multiplies
+# at each step. A run is stopped after QUARL_BENCH_LIMIT seconds (default 120).
+LIMIT=${QUARL_BENCH_LIMIT:-120}
+yard=$(awk '{ print $1 }' "$WORK/program")
+blowup() {
+    label=$1
+    shift
+    s=$(date +%s.%N)
+    st=0
+    timeout "$LIMIT" "$QUARL" -S"$WORK/b" "$@" >/dev/null 2>&1 || st=$?
+    e=$(date +%s.%N)
+    awk -v l="$label" -v s="$s" -v e="$e" -v y="$yard" -v st="$st" -v lim="$LIMIT" 'BEGIN {
+        if (st == 124) printf "  %-44s stopped after %d s\n", l, lim
+        else printf "  %-44s %7.2f s  (%.2f of the program)\n", l, e - s, (e - s) / y }'
+}
+mkdir -p "$WORK/blow"
+# include files that each include the next one twice
+for depth in 12 14 16 18 20 22; do
+    i=1
+    while [ "$i" -le "$depth" ]; do
+        if [ "$i" -lt "$depth" ]; then
+            printf "      INCLUDE 'i%d_%d.inc'\n      INCLUDE 'i%d_%d.inc'\n" "$depth" $((i + 1)) "$depth" $((i + 1))
+        else
+            printf '      N = N + 1\n'
+        fi > "$WORK/blow/i${depth}_$i.inc"
+        i=$((i + 1))
+    done
+    printf "      PROGRAM CHAIN\n      INCLUDE 'i%d_1.inc'\n      END\n" "$depth" > "$WORK/blow/chain$depth.f"
+done
+# macros defined from each other, each three times over, in an #if (no
+# lines given); or lines that each would expand beyond the limit of a line
+macros() {
+    awk -v levels="$1" -v lines="$2" 'BEGIN {
+        print "      PROGRAM MACROS"; print "#define M0 1"
+        for (i = 1; i <= levels; i++) printf "#define M%d (M%d+M%d+M%d)\n", i, i - 1, i - 1, i - 1
+        if (lines == 0) printf "#if M%d > 0\n      X = 1\n#endif\n", levels
+        for (i = 0; i < lines; i++) printf "      X = M%d\n", levels
+        print "      END" }'
+}
+echo "blow-ups (the program above took $yard s):"
+for depth in 12 14 16 18 20 22; do
+    blowup "INCLUDE chain, each file twice, depth $depth" "$WORK/blow/chain$depth.f"
+done
+for levels in 10 12 14 16 20 40; do
+    macros "$levels" 0 > "$WORK/blow/m$levels.F"
+    blowup "macro chain in #if, $levels levels" -p "$WORK/blow/m$levels.F"
+done
+for lines in 1000 4000 16000 64000; do
+    macros 20 "$lines" > "$WORK/blow/l$lines.F"
+    blowup "$lines lines of a 20-level macro" -p "$WORK/blow/l$lines.F"
+done
+# a sparse include file: it costs no disk, but reading it does
+for mb in 64 256 1024; do
+    : > "$WORK/blow/h$mb.inc"
+    truncate -s "${mb}M" "$WORK/blow/h$mb.inc"
+    printf "      PROGRAM HUGE\n      INCLUDE 'h%d.inc'\n      END\n" "$mb" > "$WORK/blow/h$mb.f"
+    blowup "include file of $mb MB" "$WORK/blow/h$mb.f"
+    rm -f "$WORK/blow/h$mb.inc"
+done

@@ -1,16 +1,14 @@
 #include "driver/driver.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 
+#include "core/output_file.hpp"
 #include "driver/cmdfile.hpp"
+#include "driver/parent_watch.hpp"
 #include "checks/global_checks.hpp"
 #include "checks/local_checks.hpp"
 #include "parsing/parser.hpp"
@@ -38,49 +36,17 @@ bool baseWritable(const std::string& base, std::string& why) {
         why = "report directory " + dir.string() + " does not exist";
         return false;
     }
-    std::string probe = base + ".probe";
-    {
-        std::ofstream f(probe, std::ios::app);
-        if (!f) {
-            why = "report directory " + (dir.empty() ? std::string(".") : dir.string()) + " is not writable";
-            return false;
-        }
+    // A file of its own, made and removed: nothing of anyone else's is touched.
+    std::string reason;
+    if (!canCreateFileIn(dir.string(), reason)) {
+        why = "report directory " + (dir.empty() ? std::string(".") : dir.string()) + " is not writable: " + reason;
+        return false;
     }
-    fs::remove(probe, ec);
     return true;
 }
 
-}  // namespace
-
-int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
-    const auto t0 = std::chrono::steady_clock::now();
-    Options opt;
-    parseArguments(args, opt);
-    if (opt.help) {
-        stdoutStream << helpText();
-        return 0;
-    }
-    if (opt.version) {
-        stdoutStream << "QuarlCheck rev. " << kVersion << "\n";
-        return 0;
-    }
-    if (opt.listMessages) {
-        for (const auto& d : catalog())
-            stdoutStream << d.number << "\t" << severityName(d.severity) << "\t" << d.text << "\n";
-        return 0;
-    }
-
-    std::unique_ptr<std::ofstream> outFile;
-    std::ostream* con = &stdoutStream;
-    if (!opt.outFile.empty()) {
-        outFile = std::make_unique<std::ofstream>(opt.outFile, std::ios::trunc);
-        if (!*outFile) {
-            stdoutStream << "quarl (fatal): cannot write output file " << opt.outFile << ": " << std::strerror(errno) << "\n";
-            return 2;
-        }
-        con = outFile.get();
-    }
-    std::ostream& out = *con;
+// The run after the switches of the command line: its console text goes to `out`.
+int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_point t0) {
     const std::string date = nowText();
     out << bannerLine(date, "Console") << "\n";
 
@@ -90,9 +56,17 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
             out << "quarl (fatal): cannot read command file " << opt.cmdFile << ": " << why << "\n";
             return 2;
         }
+        CommandItems items;
+        CommandProblem problem;
+        if (!parseCommandText(text, items, problem)) {
+            out << "quarl (fatal): command file " << opt.cmdFile << ", line " << problem.line << ": "
+                << problem.what << "\n";
+            return 2;
+        }
         std::string outBefore = opt.outFile;
-        parseArguments(parseCommandText(text), opt);
+        applySwitchPart(items.switches, opt);
         opt.outFile = outBefore;  // the console is already open
+        opt.files.insert(opt.files.end(), items.files.begin(), items.files.end());
     }
     for (const auto& u : opt.unknown) out << "quarl: unknown or malformed switch ignored: " << u << "\n";
     for (const auto& n : opt.notes) out << "quarl: note: " << n << "\n";
@@ -120,6 +94,7 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
         if (!ec) f = abs.lexically_normal().string();
     }
     for (const auto& f : opt.files) {
+        if (parentGone()) return 2;  // nobody waits for the reports any more
         int idx = reader.fileFor(f);
         if (std::find(topFiles.begin(), topFiles.end(), idx) != topFiles.end()) {
             // the same file twice would define all its routines twice
@@ -150,6 +125,7 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
     for (const auto& f : files) paths.push_back(f.path);
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags);
 
+    if (parentGone()) return 2;
     RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles};
     ctx.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
@@ -164,31 +140,18 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
                               {"xrf", opt.xref, xrefReport}};
     std::vector<std::string> written;
     for (const auto& r : reports) {
-        std::string path = opt.reportBase + "." + r.ext;
-        std::error_code ec;
-        if (!r.on) {
-            fs::remove(path, ec);  // a stale report of a kind switched off must not be shown
-            continue;
-        }
-        errno = 0;
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        int why = 0;
-        if (!file) {
-            why = errno ? errno : EIO;
-        } else {
-            r.write(ctx, file);
-            file.close();
-            if (!file) why = errno ? errno : EIO;
-        }
-        if (why) {
-            // a run with a report missing must not pass for a complete one
-            out << "quarl (fatal): cannot write report " << path << ": " << std::strerror(why)
-                << "\n";
-            fs::remove(path, ec);
+        if (!r.on) continue;
+        OutputFile file(opt.reportBase + "." + r.ext);
+        if (file.ok()) r.write(ctx, file.stream());
+        if (!file.commit()) {
+            // a run with a report missing must not pass for a complete one;
+            // the reports removed are the ones this run has just made
+            out << "quarl (fatal): cannot write report " << file.target() << ": " << file.why() << "\n";
+            std::error_code ec;
             for (const auto& w : written) fs::remove(w, ec);
             return 2;
         }
-        written.push_back(path);
+        written.push_back(file.target());
     }
     long lines = 0;
     for (const auto& f : files) lines += f.lines;
@@ -199,6 +162,39 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
     for (const auto& w : written) out << "quarl: wrote " << w << "\n";
     out.flush();
     return diags.count(Severity::Error) > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Options opt;
+    parseArguments(args, opt);
+    if (opt.help) {
+        stdoutStream << helpText();
+        return 0;
+    }
+    if (opt.version) {
+        stdoutStream << "QuarlCheck rev. " << kVersion << "\n";
+        return 0;
+    }
+    if (opt.listMessages) {
+        for (const auto& d : catalog())
+            stdoutStream << d.number << "\t" << severityName(d.severity) << "\t" << d.text << "\n";
+        return 0;
+    }
+    if (opt.outFile.empty()) return analyze(opt, stdoutStream, t0);
+    // The console file is written whole when the run ends, fatal or not.
+    OutputFile console(opt.outFile);
+    auto failed = [&]() {
+        stdoutStream << "quarl (fatal): cannot write output file " << opt.outFile << ": " << console.why() << "\n";
+        return 2;
+    };
+    if (!console.ok()) return failed();
+    int status = analyze(opt, console.stream(), t0);
+    if (parentGone()) return 2;  // the console file goes with the rest
+    if (!console.commit()) return failed();
+    return status;
 }
 
 }  // namespace quarl

@@ -23,12 +23,23 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// The value of each macro met while evaluating one #if, found once: macros
+// defined from each other several times over would otherwise be evaluated
+// a number of times that grows exponentially with the chain.
+struct MacroValue {
+    bool done = false;  // false while it is being evaluated
+    bool ok = false;
+    long long value = 0;
+    std::string why;
+};
+using MacroValues = std::map<std::string, MacroValue>;
+
 // Recursive-descent evaluator over a token string. Arithmetic is done in
 // unsigned space so that overflow wraps instead of being undefined.
 class ExprEval {
 public:
-    ExprEval(const std::string& s, const std::map<std::string, std::string>& macros, int depth)
-        : s_(s), macros_(macros), depth_(depth) {}
+    ExprEval(const std::string& s, const std::map<std::string, std::string>& macros, int depth, MacroValues& values)
+        : s_(s), macros_(macros), depth_(depth), values_(values) {}
 
     bool run(long long& v, std::string& why) {
         v = ternary(0);
@@ -42,6 +53,7 @@ private:
     const std::string& s_;
     const std::map<std::string, std::string>& macros_;
     int depth_;
+    MacroValues& values_;
     size_t pos_ = 0;
     std::string err_;
 
@@ -166,13 +178,23 @@ private:
             auto it = macros_.find(id);
             if (it == macros_.end()) return 0;
             if (!it->second.empty() && it->second[0] == Preprocessor::kFunctionMacro) return 0;
-            if (depth_ + d > kMaxDepth) return fail("macro nested too deeply"), 0;
-            ExprEval sub(it->second, macros_, depth_ + d + 1);
-            long long v = 0;
-            std::string why;
             if (trim(it->second).empty()) return 0;
-            if (!sub.run(v, why)) return fail("in value of " + id + ": " + why), 0;
-            return v;
+            auto known = values_.find(id);
+            if (known != values_.end()) {
+                if (!known->second.done) return fail("macro " + id + " refers to itself"), 0;
+                if (!known->second.ok) return fail(known->second.why), 0;
+                return known->second.value;
+            }
+            if (depth_ + d > kMaxDepth) return fail("macro nested too deeply"), 0;
+            values_[id];  // being evaluated
+            ExprEval sub(it->second, macros_, depth_ + d + 1, values_);
+            MacroValue mv;
+            mv.done = true;
+            mv.ok = sub.run(mv.value, mv.why);
+            if (!mv.ok) mv.why = "in value of " + id + ": " + mv.why;
+            values_[id] = mv;
+            if (!mv.ok) return fail(mv.why), 0;
+            return mv.value;
         }
         return fail(std::string("unexpected '") + c + "'"), 0;
     }
@@ -185,7 +207,8 @@ bool Preprocessor::evaluate(const std::string& expr, long long& value, std::stri
         why = "missing expression";
         return false;
     }
-    ExprEval e(expr, macros_, 0);
+    MacroValues values;
+    ExprEval e(expr, macros_, 0, values);
     return e.run(value, why);
 }
 
@@ -236,7 +259,7 @@ bool Preprocessor::expandCall(const std::string& def, const std::string& text, s
     if (!trim(a).empty() || !args.empty()) args.push_back(trim(a));
     if (args.size() != params.size()) return false;
     out.clear();
-    for (size_t i = 0; i < body.size();) {
+    for (size_t i = 0; i < body.size() && out.size() <= kMaxExpansion;) {
         if (identStart(body[i]) && (i == 0 || !identChar(body[i - 1]))) {
             size_t b = i;
             while (i < body.size() && identChar(body[i])) ++i;
@@ -261,18 +284,26 @@ bool Preprocessor::expandCall(const std::string& def, const std::string& text, s
 }
 
 std::string Preprocessor::expand(const std::string& text, int file, int line) {
-    if (macros_.empty()) return text;
+    // Once the file's expansion budget is spent, no line costs more work.
+    if (macros_.empty() || budgetSpent_) return text;
     std::string cur = text;
     // Rescan until nothing changes; a name expanded in one round is not
     // expanded again in later rounds, so a macro never expands inside its
     // own expansion.
     std::set<std::string> used;
+    // The bytes made in all rounds, beyond the line itself, are what the
+    // line costs; they are taken from the file's budget even when the line
+    // is left unexpanded, so that the work stays linear in the input.
+    size_t work = 0;
+    auto charge = [&]() {
+        if (work > text.size()) growthLeft_ -= std::min(growthLeft_, work - text.size());
+    };
     for (int round = 0; round < 32; ++round) {
         std::set<std::string> expandedNow;
         std::string out;
         bool changed = false;
         char quote = 0;
-        for (size_t i = 0; i < cur.size();) {
+        for (size_t i = 0; i < cur.size() && out.size() <= kMaxExpansion;) {
             char c = cur[i];
             if (quote) {
                 out += c;
@@ -318,21 +349,25 @@ std::string Preprocessor::expand(const std::string& text, int file, int line) {
             out += c;
             ++i;
         }
-        if (out.size() > kMaxExpansion) {
-            diags_.add(msg::kPreprocessor, file, line, 0, {"macro expansion too long; line left unexpanded"});
+        work += out.size();
+        if (work > text.size() && work - text.size() > growthLeft_) {
+            budgetSpent_ = true;
+            diags_.add(msg::kMacroCut, file, line, 0,
+                       {"the expansions in this file exceed " + std::to_string(kGrowthFactor) +
+                        " times its size; this line and the ones after it are left unexpanded"});
             return text;
         }
-        if (out.size() > text.size() && out.size() - text.size() > growthLeft_) {
-            if (!budgetReported_)
-                diags_.add(msg::kPreprocessor, file, line, 0, {"macro expansion grows the file too much; further lines left unexpanded"});
-            budgetReported_ = true;
+        if (out.size() > kMaxExpansion) {
+            charge();
+            diags_.add(msg::kMacroCut, file, line, 0,
+                       {"the line would exceed " + std::to_string(kMaxExpansion) + " characters; it is left unexpanded"});
             return text;
         }
         cur.swap(out);
         used.insert(expandedNow.begin(), expandedNow.end());
         if (!changed) break;
     }
-    if (cur.size() > text.size()) growthLeft_ -= std::min(growthLeft_, cur.size() - text.size());
+    charge();
     return cur;
 }
 

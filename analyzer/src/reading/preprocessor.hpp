@@ -43,10 +43,11 @@ private:
     Diagnostics& diags_;
     IncludeFn include_;
     std::map<std::string, std::string> macros_;
-    // Bytes that expansion may still add in the current file: expansion
-    // stays within a fixed multiple of the input, so memory stays linear.
+    // Bytes that expansion may still make in the current file: expansion
+    // stays within a fixed multiple of the input, so time and memory stay
+    // linear. Once it is spent, the rest of the file is left unexpanded.
     size_t growthLeft_ = size_t{1} << 20;
-    bool budgetReported_ = false;
+    bool budgetSpent_ = false;
 };
 
 }  // namespace quarl

@@ -15,6 +15,16 @@ namespace quarl {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
+// The text that INCLUDE lines (and #include) bring into one source file is
+// bounded: files that include each other several times over would make it
+// grow exponentially with their depth. The bound is a fixed part, and a
+// multiple of every file read for it, so that what is legitimately
+// included again and again (a COMMON block in every routine) is not cut.
+constexpr std::uintmax_t kIncludeBudget = std::uintmax_t{64} << 20;
+constexpr std::uintmax_t kIncludeGrowth = 64;
+constexpr std::uintmax_t kInclusionCost = 256;  // the work of one inclusion, beside its text
+// Included files are read once a run and kept, up to this many bytes.
+constexpr std::uintmax_t kKeptTextBytes = std::uintmax_t{64} << 20;
 
 std::string lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -174,50 +184,100 @@ std::string SourceReader::resolveInclude(const std::string& given, int fromFile)
     return "";
 }
 
-void SourceReader::includeInto(const std::string& name, int fromFile, int line, const LineSink& sink) {
+int SourceReader::includedFile(const std::string& name, int fromFile) {
+    auto key = std::make_pair(fromFile, name);
+    auto it = resolved_.find(key);
+    if (it != resolved_.end()) return it->second;
     std::string path = resolveInclude(name, fromFile);
-    if (path.empty()) {
+    int idx = path.empty() ? -1 : fileIndex(path, true);
+    resolved_.emplace(std::move(key), idx);
+    return idx;
+}
+
+std::shared_ptr<const SourceReader::FileText> SourceReader::textOf(int file, bool keep) {
+    auto it = texts_.find(file);
+    if (it != texts_.end()) return it->second;
+    auto t = std::make_shared<FileText>();
+    t->ok = readRegularFile(files_[file].path, t->text, t->why, &t->tooLarge);
+    if (t->ok) {
+        std::string& text = t->text;
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        t->lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+        for (size_t b = 0; b < text.size();) {
+            size_t e = text.find('\n', b);
+            size_t end = e == std::string::npos ? text.size() : e;
+            size_t len = end - b;
+            if (len > 0 && text[end - 1] == '\r') --len;
+            t->lines.emplace_back(text.data() + b, len);
+            if (e == std::string::npos) break;
+            b = e + 1;
+        }
+    }
+    if (keep && keptBytes_ + t->text.size() <= kKeptTextBytes) {
+        keptBytes_ += t->text.size();
+        texts_.emplace(file, t);
+    }
+    return t;
+}
+
+// Stands for an included file that is left out or missing: the unit may
+// use names that the file declares.
+void SourceReader::markIncomplete(int fromFile, int line, const LineSink& sink) {
+    SourceLine marker;
+    marker.file = fromFile;
+    marker.line = line;
+    marker.missingInclude = true;
+    sink(std::move(marker));
+}
+
+void SourceReader::includeInto(const std::string& name, int fromFile, int line, const LineSink& sink) {
+    int idx = includedFile(name, fromFile);
+    if (idx < 0) {
         diags_.add(msg::kNoInclude, fromFile, line, 0, {name});
-        // the unit may use names the missing file declares
-        SourceLine marker;
-        marker.file = fromFile;
-        marker.line = line;
-        marker.missingInclude = true;
-        sink(std::move(marker));
+        markIncomplete(fromFile, line, sink);
         return;
     }
-    int idx = fileIndex(path, true);
-    if (std::find(stack_.begin(), stack_.end(), idx) != stack_.end() ||
-        static_cast<int>(stack_.size()) >= kMaxIncludeDepth) {
+    if (std::find(stack_.begin(), stack_.end(), idx) != stack_.end()) {
         diags_.add(msg::kIncludeLoop, fromFile, line, 0, {name});
         return;
     }
+    if (static_cast<int>(stack_.size()) > kMaxIncludeDepth) {  // the source file and 32 levels below it
+        diags_.add(msg::kIncludeCut, fromFile, line, 0,
+                   {name, "included files are nested more than " + std::to_string(kMaxIncludeDepth) + " deep"});
+        markIncomplete(fromFile, line, sink);
+        return;
+    }
+    std::shared_ptr<const FileText> text = textOf(idx, true);
+    if (counted_.insert(idx).second) includeLimit_ += kIncludeGrowth * text->text.size();
+    const std::uintmax_t cost = text->text.size() + kInclusionCost;
+    if (includeUsed_ + cost > includeLimit_) {
+        diags_.add(msg::kIncludeCut, fromFile, line, 0,
+                   {name, "the text included into this file would exceed " + std::to_string(includeLimit_) + " bytes"});
+        markIncomplete(fromFile, line, sink);
+        return;
+    }
+    includeUsed_ += cost;
     auto& inc = files_[fromFile].includes;
     if (std::find(inc.begin(), inc.end(), idx) == inc.end()) inc.push_back(idx);
-    expandFile(idx, files_[fromFile].free, sink, fromFile, line);
+    expandFile(idx, *text, files_[fromFile].free, sink, fromFile, line);
 }
 
-void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink, int fromFile, int fromLine) {
-    std::string text, why;
-    if (!readRegularFile(files_[file].path, text, why)) {
-        if (!files_[file].isInclude) diags_.add(msg::kCannotRead, file, 0, 0, {files_[file].path + " (" + why + ")"});
-        else diags_.add(msg::kNoInclude, fromFile, fromLine, 0, {files_[file].path + " (" + why + ")"});  // at the INCLUDE
+void SourceReader::expandFile(int file, const FileText& text, bool parentFree, const LineSink& sink, int fromFile,
+                              int fromLine) {
+    if (!text.ok) {
+        const std::string& path = files_[file].path;
+        const bool top = !files_[file].isInclude;
+        // an included file's problem is told at its INCLUDE line
+        if (text.tooLarge) diags_.add(msg::kTooLarge, top ? file : fromFile, top ? 0 : fromLine, 0,
+                                      {path, std::to_string(kMaxFileBytes)});
+        else if (top) diags_.add(msg::kCannotRead, file, 0, 0, {path + " (" + text.why + ")"});
+        else diags_.add(msg::kNoInclude, fromFile, fromLine, 0, {path + " (" + text.why + ")"});
+        if (!top) markIncomplete(fromFile, fromLine, sink);
         return;
     }
     files_[file].readOk = true;
-    // the lines as views into the text, which stays until the file is done
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    std::vector<std::string_view> raw;
-    raw.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    for (size_t b = 0; b < text.size();) {
-        size_t e = text.find('\n', b);
-        size_t end = e == std::string::npos ? text.size() : e;
-        size_t len = end - b;
-        if (len > 0 && text[end - 1] == '\r') --len;
-        raw.emplace_back(text.data() + b, len);
-        if (e == std::string::npos) break;
-        b = e + 1;
-    }
+    // the lines are views into the text, which stays until the file is done
+    const std::vector<std::string_view>& raw = text.lines;
     bool free = detectFree(files_[file].path, raw, opt_.form, parentFree, files_[file].isInclude);
     files_[file].free = free;
     const bool repeat = files_[file].expansions++ > 0;
@@ -247,7 +307,7 @@ void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink, i
         }
         sink(std::move(sl));
     };
-    if (opt_.preprocess) {
+    if (preprocess_) {
         // lines of #include'd files go into the same list, in place
         std::vector<SourceLine> lines;
         lines.reserve(raw.size());
@@ -290,10 +350,19 @@ int SourceReader::fileFor(const std::string& path) {
     return idx;
 }
 
+bool SourceReader::preprocessedByName(const std::string& path) {
+    static const char* const kUpper[] = {".F", ".FOR", ".FTN", ".FPP", ".F90", ".F95", ".F03", ".F08"};
+    const std::string ext = fs::path(path).extension().string();
+    return std::find(std::begin(kUpper), std::end(kUpper), ext) != std::end(kUpper);
+}
+
 bool SourceReader::load(const std::string& path, const StatementSink& sink) {
     auto t0 = std::chrono::steady_clock::now();
     int idx = fileFor(path);
     pp_.reset();  // each top-level file starts from the -D and -U switches
+    // A file and what it includes go through the preprocessor with -p, and
+    // always when the file's extension is in capitals, as compilers do it.
+    preprocess_ = opt_.preprocess || preprocessedByName(path);
     // Lines pass to the statement assembly in batches, so that neither the
     // lines nor the statements of a whole file are held at once.
     constexpr size_t kBatch = 1024;
@@ -304,7 +373,11 @@ bool SourceReader::load(const std::string& path, const StatementSink& sink) {
         assemble(batch, st, sink, false);
         batch.clear();
     };
-    expandFile(idx, false, [&](SourceLine&& l) {
+    std::shared_ptr<const FileText> text = textOf(idx, false);
+    includeLimit_ = kIncludeBudget + kIncludeGrowth * text->text.size();
+    includeUsed_ = 0;
+    counted_.clear();
+    expandFile(idx, *text, false, [&](SourceLine&& l) {
         batch.push_back(std::move(l));
         if (batch.size() >= kBatch) {
             assemble(batch, st, sink, false);

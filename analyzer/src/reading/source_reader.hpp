@@ -2,9 +2,11 @@
 // and assembly of physical lines into statements (continuations, comments,
 // labels, debug lines, directives, tabs), with line statistics per file.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,10 @@ public:
     bool load(const std::string& path, const StatementSink& sink);
     bool load(const std::string& path, std::vector<Statement>& out);
 
+    // True for a file that is always preprocessed: its extension is in
+    // capitals (.F, .FOR, .FTN, .FPP, .F90, .F95, .F03, .F08).
+    static bool preprocessedByName(const std::string& path);
+
     // Form of a file by switch, extension and content.
     static bool detectFree(const std::string& path, const std::vector<std::string>& lines, SourceForm forced,
                            bool parentFree, bool isInclude);
@@ -68,6 +74,7 @@ private:
     std::map<std::string, int> index_;
     std::vector<int> stack_;
     bool warnedOpenmp_ = false;
+    bool preprocess_ = false;  // for the current top-level file
     std::unique_ptr<Preprocessor> pp_;  // one per top-level file, shared with its includes
     // Hands on the lines gathered so far: lines point into their file's text,
     // which is released when the file is done.
@@ -82,10 +89,32 @@ private:
     };
     using LineSink = std::function<void(SourceLine&&)>;
 
+    // A file's text, read and split once, its lines views into the text.
+    struct FileText {
+        bool ok = false;
+        bool tooLarge = false;
+        std::string why;
+        std::string text;
+        std::vector<std::string_view> lines;
+    };
+    std::map<int, std::shared_ptr<const FileText>> texts_;  // included files, kept for the run
+    std::uintmax_t keptBytes_ = 0;
+    std::map<std::pair<int, std::string>, int> resolved_;  // (including file, name) -> file, -1 when missing
+    // The included text of the current top-level file: what it may take,
+    // what it has taken, and the files whose size has added to the limit.
+    std::uintmax_t includeLimit_ = 0;
+    std::uintmax_t includeUsed_ = 0;
+    std::set<int> counted_;
+
     int fileIndex(const std::string& path, bool isInclude);
+    int includedFile(const std::string& name, int fromFile);
+    // keep: hold the text for later inclusions
+    std::shared_ptr<const FileText> textOf(int file, bool keep);
     // fromFile and fromLine: where an included file is included
-    void expandFile(int file, bool parentFree, const LineSink& sink, int fromFile = -1, int fromLine = 0);
+    void expandFile(int file, const FileText& text, bool parentFree, const LineSink& sink, int fromFile = -1,
+                    int fromLine = 0);
     void includeInto(const std::string& name, int fromFile, int line, const LineSink& sink);
+    void markIncomplete(int fromFile, int line, const LineSink& sink);
     std::string resolveInclude(const std::string& name, int fromFile) const;
     void assemble(const std::vector<SourceLine>& lines, Assembly& st, const StatementSink& sink, bool last);
 };

@@ -60,6 +60,12 @@ int runQuarl(const std::vector<std::string>& args, const std::string& cwd, std::
     return shell(cmd, cwd, output);
 }
 
+int runQuarlWithin(int seconds, const std::vector<std::string>& args, const std::string& cwd, std::string& output) {
+    std::string cmd = "timeout " + std::to_string(seconds) + " " + quote(QUARL_BIN);
+    for (const auto& a : args) cmd += " " + quote(a);
+    return shell(cmd, cwd, output);
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> v;
     std::istringstream in(text);

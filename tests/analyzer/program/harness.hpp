@@ -22,6 +22,10 @@ int shell(const std::string& cmd, const std::string& cwd, std::string& output);
 // status is 0 without errors, 1 with errors reported, 2 after a fatal condition.
 int runQuarl(const std::vector<std::string>& args, const std::string& cwd, std::string& output);
 
+// runQuarl under a time limit that only catches a hang: status 124 when
+// it was stopped.
+int runQuarlWithin(int seconds, const std::vector<std::string>& args, const std::string& cwd, std::string& output);
+
 std::vector<std::string> lines(const std::string& text);
 
 // The error count of an analysis report's summary line (-1 when it has none).

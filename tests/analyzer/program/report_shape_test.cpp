@@ -118,19 +118,20 @@ INSTANTIATE_TEST_SUITE_P(Conditions, Fatal,
                                                      ": Is a directory"}),
                          [](const ::testing::TestParamInfo<FatalCase>& i) { return std::string(i.param.name); });
 
-TEST(Reports, SwitchedOffReportLeavesNoFileAndUnknownSwitchIsReported) {
+// A report switched off is not written, and a file at its name, which this
+// run did not make, is left as it was.
+TEST(Reports, SwitchedOffReportIsLeftAsItWasAndUnknownSwitchIsReported) {
     std::string dir = qt::freshDir("switched");
     std::string base = dir + "/r";
     std::string file = std::string(EXAMPLE_DIR) + "/solver.f";
     std::string out;
     qt::runQuarl({"-t", "-s", "-x", "-S" + base, file}, dir, out);
     for (const char* ext : kExts) ASSERT_TRUE(qt::exists(base + "." + ext)) << ext;
+    for (const char* ext : {"stt", "tre", "xrf"}) qt::writeFile(base + "." + ext, std::string("kept ") + ext);
     qt::writeFile(dir + "/cmd", commandFile({"--t", "--s", "--x", "-Zbogus", "-Tsideways", "-S" + base, file}));
     qt::runQuarl({"-o", dir + "/r.out", "-E" + dir + "/cmd"}, dir, out);
-    EXPECT_TRUE(qt::exists(base + ".lnt"));
-    EXPECT_FALSE(qt::exists(base + ".stt"));
-    EXPECT_FALSE(qt::exists(base + ".tre"));
-    EXPECT_FALSE(qt::exists(base + ".xrf"));
+    EXPECT_NE(qt::readFile(base + ".lnt").find("Command options:\n    --t --s --x"), std::string::npos);
+    for (const char* ext : {"stt", "tre", "xrf"}) EXPECT_EQ(qt::readFile(base + "." + ext), std::string("kept ") + ext);
     std::string console = qt::readFile(dir + "/r.out");
     EXPECT_NE(console.find("-Zbogus"), std::string::npos) << console;
     EXPECT_NE(console.find("-Tsideways"), std::string::npos) << console;

@@ -51,7 +51,11 @@ const SwitchCase kCases[] = {
     {"preprocessor_define", "p.F", kPre, {"-p", "-DTRACE", "-u"}, {}, {"used but never set"}},
     {"preprocessor_undefine", "p.F", kPre, {"-p", "-DTRACE", "-UTRACE", "-u"},
      {"warning 100: variable K is used but never set"}, {}},
-    {"preprocessor_off", "p.F", kPre, {"-u"}, {"warning 114: preprocessor directive ignored"}, {}},
+    {"preprocessor_off", "p.f", kPre, {"-u", "--p"}, {"warning 114: preprocessor directive ignored"}, {}},
+    // an extension in capitals is preprocessed whatever -p says
+    {"preprocessor_by_extension", "p.F", kPre, {"-DTRACE", "-u", "--p"}, {}, {"warning 114", "used but never set"}},
+    {"preprocessor_by_extension_f90", "p.F90", "program p\ninteger :: k\n#ifdef TRACE\nk = 1\n#endif\nprint *, k\nend\n",
+     {"-u"}, {"warning 100: variable K is used but never set"}, {"warning 114"}},
     {"listing", "d.f", kDebug, {"-l", "-u"},
      {"Source listing of ", "     3        K = 1\n        *** warning 101: variable K is set but never used\n"}, {}},
     {"maxloc_ansi", "m.f", kMaxloc, {"-a"}, {"warning 115: MAXLOC/MINLOC result assigned to scalar I"}, {}},

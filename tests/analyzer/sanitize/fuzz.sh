@@ -20,6 +20,12 @@ for f in "$FIX"/*.f "$FIX"/*.f90 "$FIX"/*.F "$EX"/*.f "$EX"/*.f90; do
     { printf -- '-g\n-u\n-t\n-s\n-x\n-p\n-DUSE_DBL\n-Xlinenumbers\n'; printf '\000'; printf "\\00$sel"; cat "$f"; } \
         > "$WORK/corpus/seed$i"
 done
+# command files in the escaped form (one undecodable), and macros defined
+# from each other several times over
+ex=$(ls "$EX"/*.f | head -n 1)
+{ printf -- '-g\n%%"-DNAME=a%%09b"\n%%"-I/x%%0A-S/y"\n-p\n'; printf '\000\000'; cat "$ex"; } > "$WORK/corpus/escaped"
+{ printf -- '-g\n%%"-DX%%zz"\n'; printf '\000\000'; cat "$ex"; } > "$WORK/corpus/undecodable"
+{ printf -- '-p\n-u\n'; printf '\000\002'; cat "$FIX/blowup/macros.F"; } > "$WORK/corpus/macros"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$WORK" || exit 1

@@ -1,7 +1,10 @@
 // libFuzzer target over the whole pipeline. The input is a command file and
-// a source file separated by the first NUL byte. Switches that name places
-// to write (-S, -o, -E) are dropped and a report base in a private
-// directory is added, so that fuzzed input can only write there.
+// a source file separated by the first NUL byte. The command file is read
+// as the analyzer reads it; switches that name places to write (-S, -o, -E)
+// and all files are dropped, the rest written again in the escaped form, and
+// a report base in a private directory is added, so that fuzzed input can
+// only write there. A command file that cannot be decoded goes to the
+// analyzer as it is: it must refuse it and write no report.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "driver/cmdfile.hpp"
 #include "driver/driver.hpp"
 
 namespace fs = std::filesystem;
@@ -49,17 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         f << src;
     }
     std::ostringstream filtered;
-    std::istringstream lines(cmd);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t b = line.find_first_not_of(" \t\"");
-        if (b != std::string::npos && line[b] == '-' && b + 1 < line.size() &&
-            (line[b + 1] == 'S' || line[b + 1] == 'o' || line[b + 1] == 'E'))
-            continue;
-        if (b != std::string::npos && line[b] != '-' && line[b] != '!') continue;  // no other files
-        filtered << line << "\n";
+    quarl::CommandItems items;
+    quarl::CommandProblem problem;
+    if (quarl::parseCommandText(cmd, items, problem)) {
+        for (const auto& sw : items.switches) {
+            if (sw.size() > 1 && (sw[1] == 'S' || sw[1] == 'o' || sw[1] == 'E')) continue;
+            filtered << quarl::escapedItem(sw) << "\n";
+        }
+        filtered << "-I" << dir.string() << "\n-S" << (dir / "fz").string() << "\n" << quarl::escapedItem(source.string())
+                 << "\n";
+    } else {
+        filtered << cmd;
     }
-    filtered << "-I" << dir.string() << "\n-S" << (dir / "fz").string() << "\n" << source.string() << "\n";
     fs::path cmdFile = dir / "cmd";
     {
         std::ofstream f(cmdFile, std::ios::binary | std::ios::trunc);

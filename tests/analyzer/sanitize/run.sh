@@ -65,5 +65,7 @@ for f in $files; do
 done
 # every file in one run, as a front-end run would give them
 run_one -g -u -t -s -x -S"$WORK/r" "-I$WORK/in" $files
+# inputs cut by the analyzer's bounds: includes of includes, macro chains
+run_one -g -u -t -s -x -S"$WORK/r" "$FIX/blowup/chain.f" "$FIX/blowup/macros.F"
 echo "sanitized runs over $count inputs: $([ $fail -eq 0 ] && echo clean || echo FAILURES)"
 exit $fail

@@ -6,15 +6,89 @@
 
 namespace {
 
-TEST(CommandFile, SkipsCommentsAndUnquotesItems) {
-    auto items = quarl::parseCommandText(
-        "! 4K2JD 9XQ2M 77AB1 QQ0PL ZZ19X 0A0A0\r\n!x\n  -g  \n\n\"-I/home/u/my src\"\n\"/home/u/my src/a b.f\"\n");
-    EXPECT_EQ(items, (std::vector<std::string>{"-g", "-I/home/u/my src", "/home/u/my src/a b.f"}));
+struct CommandCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> switches;
+    std::vector<std::string> files;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandFileReads : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandFileReads, ItsSwitchesAndFiles) {
+    const CommandCase& c = GetParam();
+    quarl::CommandItems items;
+    quarl::CommandProblem problem;
+    ASSERT_TRUE(quarl::parseCommandText(c.text, items, problem)) << "line " << problem.line << ": " << problem.what;
+    EXPECT_EQ(items.switches, c.switches);
+    EXPECT_EQ(items.files, c.files);
 }
 
-TEST(CommandFile, AQuoteInsideAQuotedItemIsWrittenTwice) {
-    auto items = quarl::parseCommandText("\"/src/a \"\"q\"\".f\"\n\"-DX=a;b\"\"\"\n\"\"\"\"\n-Dplain\"x\n");
-    EXPECT_EQ(items, (std::vector<std::string>{"/src/a \"q\".f", "-DX=a;b\"", "\"", "-Dplainx"}));
+const CommandCase kReadable[] = {
+    {"comments_blanks_and_quotes",
+     "! 4K2JD 9XQ2M 77AB1 QQ0PL ZZ19X 0A0A0\r\n!x\n  -g  \n\n\"-I/home/u/my src\"\n\"/home/u/my src/a b.f\"\n",
+     {"-g", "-I/home/u/my src"}, {"/home/u/my src/a b.f"}},
+    {"quote_inside_a_quoted_item_written_twice", "\"-DX=a;b\"\"\"\n-Dplain\"x\n\"/src/a \"\"q\"\".f\"\n\"\"\"\"\n",
+     {"-DX=a;b\"", "-Dplainx"}, {"/src/a \"q\".f", "\""}},
+    {"escaped_newline_stays_in_the_path", "-g\n%\"/tmp/a%0A-S/x.f\"\n", {"-g"}, {"/tmp/a\n-S/x.f"}},
+    {"escaped_either_case_blanks_and_bytes_as_they_are",
+     "%\"-I/my dir%09x\"\n%\"/t/a%0ab %25%22\xc3\xa9 .f\"\r\n", {"-I/my dir\tx"}, {"/t/a\nb %\"\xc3\xa9 .f"}},
+    {"escaped_empty_item_is_skipped", "%\"\"\n-g\n", {"-g"}, {}},
+    // an older front end split a path with a newline in two lines
+    {"switches_end_at_the_first_file", "-g\n/tmp/a\n-S/else/where\n-I/x\n", {"-g"}, {"/tmp/a", "-S/else/where", "-I/x"}},
+    {"a_percent_without_quote_is_plain", "%abc\n", {}, {"%abc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, CommandFileReads, ::testing::ValuesIn(kReadable),
+                         [](const ::testing::TestParamInfo<CommandCase>& i) { return std::string(i.param.name); });
+
+TEST(CommandFile, AnUndecodableItemMakesTheFileUnusable) {
+    struct Bad {
+        std::string text;
+        int line;
+        const char* what;
+    } cases[] = {
+        {"-g\n%\"/a%2\"\n", 2, "not followed by two hexadecimal digits"},
+        {"! c\n\n%\"/a%zz.f\"\n", 3, "not followed by two hexadecimal digits"},
+        {"%\"/a%\"\n", 1, "not followed by two hexadecimal digits"},
+        {"-g\n%\"/a%00-S/x\"\n", 2, "NUL"},
+        {"-g\n-p\n%\"/a.f\n", 3, "closing quote"},
+        {"%\"\n", 1, "closing quote"},
+        {"%\"/a\"b\"\n", 1, "written %22"},
+        {std::string("-g\n/a\0-S/x.f\n", 12), 2, "NUL"},
+    };
+    for (const auto& c : cases) {
+        quarl::CommandItems items;
+        quarl::CommandProblem problem;
+        EXPECT_FALSE(quarl::parseCommandText(c.text, items, problem)) << c.text;
+        EXPECT_EQ(problem.line, c.line) << c.text;
+        EXPECT_NE(problem.what.find(c.what), std::string::npos) << c.text << ": " << problem.what;
+    }
+}
+
+// Every byte but NUL survives the escaped form, which holds no control
+// character, so the item stays on its line.
+TEST(CommandFile, TheEscapedFormKeepsEveryByte) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    std::string line = quarl::escapedItem("/tmp/" + all);
+    for (unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c != 0x7f) << int(c);
+    quarl::CommandItems items;
+    quarl::CommandProblem problem;
+    ASSERT_TRUE(quarl::parseCommandText("-g\n" + line + "\n" + quarl::escapedItem("-Sx") + "\n", items, problem))
+        << problem.what;
+    EXPECT_EQ(items.files, (std::vector<std::string>{"/tmp/" + all, "-Sx"}));
+}
+
+TEST(CommandFile, ASwitchNeverTakesTheNextItemAsItsValue) {
+    quarl::Options o;
+    quarl::applySwitchPart({"-I", "-o", "-E", "-", "-g", "-Iinc"}, o);
+    EXPECT_EQ(o.unknown, (std::vector<std::string>{"-I", "-o", "-E", "-"}));
+    EXPECT_TRUE(o.globalMode);
+    EXPECT_EQ(o.includeDirs, std::vector<std::string>{"inc"});
+    EXPECT_TRUE(o.files.empty());
 }
 
 // The arguments a new project gives, in the front end's order.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "reading/preprocessor.hpp"
 
 namespace {
@@ -103,8 +105,56 @@ TEST(Preprocessor, ExpansionGrowthIsBounded) {
     for (const auto& l : out) total += l.text.size();
     EXPECT_LT(total, (size_t{1} << 20) + 16 * 400 * 7 + 70000);
     bool reported = false;
-    for (const auto& d : p.diags.all()) reported = reported || d.text.find("grows the file too much") != std::string::npos;
+    for (const auto& d : p.diags.all())
+        reported = reported || (d.number == 129 && d.text.find("exceed 16 times its size") != std::string::npos);
     EXPECT_TRUE(reported);
+}
+
+// Macros defined from each other, each three times over: evaluated once
+// each, or a chain of 40 would take 3^40 steps.
+TEST(Preprocessor, EachMacroIsEvaluatedOnceInACondition) {
+    PP p;
+    p.pp.define("M0", "1");
+    unsigned long long expect = 1;
+    for (int i = 1; i <= 40; ++i) {
+        std::string prev = "M" + std::to_string(i - 1);
+        p.pp.define("M" + std::to_string(i), "(" + prev + "+" + prev + "+" + prev + ")");
+        expect *= 3;
+    }
+    long long v = 0;
+    std::string why;
+    ASSERT_TRUE(p.pp.evaluate("M40 != 0 && M14 == 4782969", v, why)) << why;
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(p.pp.evaluate("M40", v, why)) << why;
+    EXPECT_EQ(static_cast<unsigned long long>(v), expect);  // wrapped, as unsigned arithmetic does
+    p.pp.define("A", "B + 1");
+    p.pp.define("B", "A");
+    EXPECT_FALSE(p.pp.evaluate("A", v, why));
+    EXPECT_NE(why.find("refers to itself"), std::string::npos) << why;
+}
+
+// Lines that each would expand beyond the limit cost their work too: once
+// the file's budget is spent, the remaining lines are left as they are.
+TEST(Preprocessor, LinesCutAtTheLimitSpendTheBudget) {
+    PP p;
+    p.pp.define("M0", "1");
+    for (int i = 1; i <= 20; ++i) {
+        std::string prev = "M" + std::to_string(i - 1);
+        p.pp.define("M" + std::to_string(i), "(" + prev + "+" + prev + "+" + prev + ")");
+    }
+    std::vector<std::string> raw(20000, "      X = M20");
+    raw.push_back("      Y = M1");
+    std::vector<quarl::SourceLine> out;
+    p.pp.process(raw, 0, false, out);
+    EXPECT_EQ(out.back().text, "      Y = M1");  // after the budget: unexpanded
+    std::map<std::string, int> cuts;
+    for (const auto& d : p.diags.all()) {
+        EXPECT_EQ(d.number, 129) << d.text;
+        ++cuts[d.text.substr(0, d.text.find(';'))];
+    }
+    EXPECT_EQ(cuts["macro expansion cut: the expansions in this file exceed 16 times its size"], 1);
+    EXPECT_GT(cuts["macro expansion cut: the line would exceed 65536 characters"], 0);
+    EXPECT_LT(cuts["macro expansion cut: the line would exceed 65536 characters"], 200);
 }
 
 }  // namespace

@@ -162,4 +162,11 @@ TEST_F(Reader, OnlyRegularFilesAreRead) {
     EXPECT_TRUE(has(1));
 }
 
+TEST(ReaderNames, ExtensionsInCapitalsArePreprocessed) {
+    for (const char* p : {"a.F", "a.FOR", "a.FTN", "a.FPP", "a.F90", "a.F95", "a.F03", "a.F08", "/src/x.y/heat.F"})
+        EXPECT_TRUE(quarl::SourceReader::preprocessedByName(p)) << p;
+    for (const char* p : {"a.f", "a.for", "a.fpp", "a.f90", "a.For", "a.F77", "a.inc", "/src/x.F/heat.f", "F"})
+        EXPECT_FALSE(quarl::SourceReader::preprocessedByName(p)) << p;
+}
+
 }  // namespace
