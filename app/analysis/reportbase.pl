@@ -11,9 +11,11 @@ our $RptBase = '';
 
 # With a true FLAG and a saved project, the project's directory and name;
 # otherwise the temporary base. Its directory is made when missing; the
-# temporary one only as a private directory of this run.
+# temporary one only as a private directory of this run, and only with
+# -make (a run about to write there): a start that ends early, even by a
+# crash, then leaves nothing in /tmp.
 sub AppReportBaseSet {
-    my ($project) = @_;
+    my ($project, %opt) = @_;
     my $rtn = 'AppReportBaseSet';
     $RefDebug->($rtn) if $DEBUG;
     $project = UtilBooleanParse($project, 0);
@@ -34,14 +36,15 @@ sub AppReportBaseSet {
     UtilInternalError("$rtn-2: $base") unless UtilPathIsAbsolute($base);
     (my $shown = $dir) =~ s{(?<=.)[/\\]\z}{};
     if ($ReportTmpDel && !$project) {
-        my $why = UtilReportTmpDirCreate();
+        my $why = $opt{-make} ? UtilReportTmpDirCreate() : '';
         UtilFatalError("Can't create directory \"$shown\":\n$why") if $why ne '';
     } elsif (!-d $dir) {
         mkdir $dir, 0777 or UtilFatalError("Can't create directory \"$shown\":\n$!");
     }
     # Reports are only read from the project's directory (auto-load), so a
     # project on a read-only medium still opens.
-    UtilFatalError("Need write access to directory \"$shown\"") if !$project && !-w $dir;
+    UtilFatalError("Need write access to directory \"$shown\"")
+        if !$project && !-w $dir && ($opt{-make} || !$ReportTmpDel);
     $RptBase = $base;
     return;
 }
@@ -49,8 +52,14 @@ sub AppReportBaseSet {
 sub AppReportTmpFilesDelete {
     my $rtn = 'AppReportTmpFilesDelete';
     $RefDebug->($rtn) if $DEBUG;
+    $ReportText{$_} = '' for @OrderedReportKeys;
+    AppReportTmpFilesRemove();
+    return;
+}
+
+# The temporary report files alone; the texts on screen stay.
+sub AppReportTmpFilesRemove {
     for my $key (@OrderedReportKeys) {
-        $ReportText{$key} = '';
         my $ext = $ReportExten{$key};
         next if !defined $ext || $ext eq 'none';
         my $path = "$ReportTmpBase.$ext";

@@ -9,6 +9,31 @@ our ($ProjectName, $defdir, $DIRSEPNAME, $DEBUG, $RefDebug);
 # Directory and base name of the last Save All Reports.
 our $ReportSaveAllBase = '';
 
+# The reports this program holds for the open project: report key => true
+# when its text is a report that a run made or that was loaded whole from
+# the project's files. Only these are saved with the project, never an
+# empty text or one that stands in for a file that could not be loaded.
+our %ReportHeld = ();
+
+sub AppReportHeldSet {
+    my ($key, $held) = @_;
+    $ReportHeld{$key} = $held ? 1 : 0;
+    return;
+}
+
+sub AppReportHeldGet {
+    my ($key) = @_;
+    return $ReportHeld{$key} && defined $ReportText{$key} && $ReportText{$key} ne '' ? 1 : 0;
+}
+
+# Another project is about to be shown: the reports of the last one are
+# no longer this project's to save.
+sub AppReportsForget {
+    $ReportText{$_} = '' for @OrderedReportKeys;
+    %ReportHeld = ();
+    return;
+}
+
 sub AppReportLabelGet {
     my ($key) = @_;
     return $key eq 'REPORT_MERGED' ? 'Merged Report' : $ReportLabel{$key};
@@ -111,11 +136,16 @@ sub AppReportSaveAllAs {
 }
 
 # Every enabled report as DIR/BASE.ext; a stale file of a report that is
-# not enabled is removed, so the directory holds one run's reports.
+# not enabled is removed, so the directory holds one run's reports. With
+# -held (saving with the project) only the reports held for the project
+# are written, and nothing at all happens while none is held: the files
+# there may be the only copy of real reports. True when all went well.
 sub AppReportSaveAllToDir {
-    my ($dir, $base) = @_;
+    my ($dir, $base, %opt) = @_;
     my $rtn = 'AppReportSaveAllToDir';
     $RefDebug->($rtn) if $DEBUG;
+    my $held = UtilBooleanParse($opt{-held}, 0);
+    return 1 if $held && !grep { AppReportHeldGet($_) } @OrderedReportKeys;
     $dir = UtilTextNormalize(defined $dir ? $dir : '', -keepnl => 0);
     $dir =~ s{(?<=\w)[/\\]\z}{};
     my $problem = '';
@@ -144,6 +174,7 @@ sub AppReportSaveAllToDir {
             UtilWarning("Can't delete file \"$file\":\n$!") if (-e $file || -l $file) && !unlink $file;
             next;
         }
+        next if $held && !AppReportHeldGet($key);
         return 0 unless AppReportTextWrite($file, $ReportText{$key});
     }
     return 1;

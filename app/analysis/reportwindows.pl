@@ -134,8 +134,10 @@ sub AppReportLoadOne {
     $RefDebug->($rtn) if $DEBUG;
     AppReportKeyCheck($rtn, $key);
     my $ext = $ReportExten{$key};
-    $ReportText{$key} = $RptBase ne '' && $ext ne 'none'
-        ? UtilFileRead("$RptBase.$ext", -verbose => 1) : '';
+    my $path = "$RptBase.$ext";
+    $ReportText{$key} = $RptBase ne '' && $ext ne 'none' ? UtilFileRead($path, -verbose => 1) : '';
+    # Held for saving only when the text is the whole file, not a stand-in.
+    AppReportHeldSet($key, $ReportText{$key} ne '' && length $ReportText{$key} == (-s $path || 0));
     $ReportAnalysisRaw = $ReportText{$key} if $key eq 'REPORT_ANALYSIS';
     UtilHookCall($RefHookReportLoadOne, $key, $generated);
     GuiViewportTextSet($viewport, $ReportText{$key});

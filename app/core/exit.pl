@@ -13,6 +13,7 @@ sub UtilCleanup {
     }
     UtilLogClose();
     UtilProcessWaitStop();
+    UtilTmpFilesRemoveAll();
     UtilReportTmpDirRemove();
     return;
 }

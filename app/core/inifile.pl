@@ -68,10 +68,9 @@ sub AppIniFileRead {
         if ($type eq 'font' || $type eq 'fonts') {
             $key =~ s/configurationtabs/configtabs/;
             if (exists $FontID_TagToVariable{$key}) {
-                my $size = AppFontSizeGet($value);
-                if (defined $size && (abs($size) < $FONT_SIZE_MIN || abs($size) > $FONT_SIZE_MAX)) {
-                    push @IniFileWarnings, "The settings file \"$path\" gives a font size outside "
-                        . "$FONT_SIZE_MIN to $FONT_SIZE_MAX points in the line\n$entry\n"
+                my $problem = AppFontSizeProblem($value);
+                if ($problem ne '') {
+                    push @IniFileWarnings, "The settings file \"$path\" gives $problem in the line\n$entry\n"
                         . "The line was ignored.";
                     next;
                 }
@@ -85,16 +84,72 @@ sub AppIniFileRead {
     return 1;
 }
 
-# The size in a font description: "Family 12 bold", "{Courier New} -14",
-# "-family Helvetica -size 10". Nothing for a description without one.
-sub AppFontSizeGet {
+# What is wrong with the sizes of a font description, or the empty string.
+# The toolkit takes a size it cannot hold ("Helvetica 1e10", "Helvetica
+# 99999", an X font name of 100000 pixels) with a crash or an X error that
+# ends the program, so every size is checked before it gets there: a whole
+# number of points or pixels within the range. The three forms:
+# "Family 12 bold" (words, braces and quotes as the toolkit reads them),
+# "-family Times -size 10", and the X font name
+# "-foundry-family-weight-slant-width-style-pixels-decipoints-...".
+sub AppFontSizeProblem {
     my ($desc) = @_;
-    my @words = $desc =~ /\{[^}]*\}|"[^"]*"|\S+/g;
-    for my $i (0 .. $#words - 1) {
-        return $words[$i + 1] + 0 if lc $words[$i] eq '-size' && $words[$i + 1] =~ /\A-?\d+\z/;
+    my $range = "a font size outside $FONT_SIZE_MIN to $FONT_SIZE_MAX points";
+    my $odd   = 'a font size that is not a whole number';
+    # An X font name: a dash, then a star or a word that runs into the next dash.
+    if ($desc =~ /\A-(?:\*|[^-]*[^-\s]-)/ || $desc =~ /\A-[^\s-]*-/) {
+        # Pixels, decipoints, resolutions and average width must be plain
+        # numbers; a number in the style field is taken for the pixels.
+        my @fields = split /-/, $desc, -1;
+        for my $i (6 .. 10, 12) {
+            my $field = defined $fields[$i] ? $fields[$i] : '';
+            next if $field eq '' || $field eq '*' || ($i == 6 && $field !~ /\A\s*[-+.\d\[]/);
+            return $odd unless $field =~ /\A\d{1,5}\z/;
+            next if $field == 0 || $i > 8;
+            my $size = $i == 8 ? $field / 10 : $field;
+            return $range if $size < $FONT_SIZE_MIN || $size > $FONT_SIZE_MAX;
+        }
+        return '';
     }
-    return $words[1] + 0 if @words > 1 && $words[0] !~ /\A-/ && $words[1] =~ /\A-?\d+\z/;
-    return undef;
+    my @words = AppFontWordsGet($desc) or return 'a font description that cannot be read';
+    my @sizes;
+    if ($words[0] =~ /\A-/) {
+        for my $i (0 .. $#words - 1) {
+            push @sizes, $words[$i + 1] if lc $words[$i] eq '-size';
+        }
+    } elsif (@words > 1) {
+        push @sizes, $words[1];
+    }
+    for my $size (@sizes) {
+        if ($size =~ /\A\s*[-+]?\d+\s*\z/) {
+            my $n = abs($size + 0);
+            return $range if $n < $FONT_SIZE_MIN || $n > $FONT_SIZE_MAX;
+        } elsif ($size =~ /\A\s*[-+.]?\s*(?:\d|inf|nan)/i) {
+            return $odd;
+        }
+    }
+    return '';
+}
+
+# The words of a font description as the toolkit reads a list: blanks
+# separate, braces and double quotes group. Nothing for a description that
+# is not such a list (an unbalanced brace, say).
+sub AppFontWordsGet {
+    my ($desc) = @_;
+    my @words;
+    pos($desc) = 0;
+    while ($desc =~ /\G\s*(?=\S)/gc) {
+        if ($desc =~ /\G\{((?:[^{}\\]|\\.|\{(?:[^{}\\]|\\.)*\})*)\}(?=\s|\z)/gcs) {
+            push @words, $1;
+        } elsif ($desc =~ /\G"((?:[^"\\]|\\.)*)"(?=\s|\z)/gcs) {
+            push @words, $1;
+        } elsif ($desc =~ /\G([^\s{}"]+)(?=\s|\z)/gc) {
+            push @words, $1;
+        } else {
+            return ();
+        }
+    }
+    return @words;
 }
 
 # Shows, once the main window is up, what was wrong with the settings file.

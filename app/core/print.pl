@@ -46,6 +46,7 @@ sub UtilPrintPipe {
         UtilWarning("Invalid printer command: Malformed pipe:\n$cmd");
         return 0;
     }
+    return 0 unless UtilPrintCommandConfirm($cmd);
     my $run = UtilPrintCommandRun($shell, $text);
     return UtilPrintOutcome($run, $cmd, "Invalid printer command: Pipe failed:\n$cmd");
 }
@@ -62,43 +63,35 @@ sub UtilPrintTemplate {
         UtilWarning("Unsupported printer command:\n$cmd");
         return 0;
     }
+    return 0 unless UtilPrintCommandConfirm($cmd);
     my $path = "/tmp/print$UID$PID.tmp";
-    my ($made, $why) = UtilPrintTmpFileWrite($path, $text);
-    unless ($made) {
+    my $why = UtilPrintTmpFileWrite($path, $text);
+    if ($why ne '') {
         UtilWarning("Can't create printer temporary file \"$path\":\n$why");
         return 0;
     }
     (my $shell = $cmd) =~ s/%s/$path/g;
     my $run = UtilPrintCommandRun($shell, undef);
-    UtilPrintTmpFileRemove($path, $made);
+    UtilTmpFileRemove($path);
     return UtilPrintOutcome($run, $cmd, "Invalid printer command: Can't run:\n$cmd");
 }
 
 # The temporary file is made by us alone: never through a link or over a
-# file that is already there, readable by nobody else. Returns the file's
-# identity (device and inode) and an empty reason, or nothing and why.
+# file that is already there, readable by nobody else. Returns the empty
+# string, or why it could not be made.
 sub UtilPrintTmpFileWrite {
     my ($path, $text) = @_;
-    my $fh = UtilFileCreateExclusive($path, 0600) or return (undef, "$!");
-    my @st = stat $fh;
-    my $made = "$st[0]:$st[1]";
+    my $fh = UtilFileCreateExclusive($path, 0600) or return "$!";
+    UtilTmpFileMade($path, $fh);
     my $ok = UtilPrintBytesWrite($fh, $text);
     my $why = $ok ? '' : "$!";
     unless (close $fh) {
         $why = "$!" if $ok;
         $ok = 0;
     }
-    return ($made, '') if $ok;
-    UtilPrintTmpFileRemove($path, $made);
-    return (undef, $why);
-}
-
-# Removes the file only while it is still the one we made.
-sub UtilPrintTmpFileRemove {
-    my ($path, $made) = @_;
-    my @st = lstat $path;
-    unlink $path if @st && -f _ && "$st[0]:$st[1]" eq $made;
-    return;
+    return '' if $ok;
+    UtilTmpFileRemove($path);
+    return $why;
 }
 
 # Writes the whole text; false, with $! set, when it could not.

@@ -1,6 +1,8 @@
-# The temporary report directory on UNIX (/tmp/quarltmp<uid>-<pid>): made
-# by this run with no access for others, and at the end removed only when
-# this run made it and it is still that directory.
+# What a run leaves in /tmp while it goes on: the temporary report
+# directory on UNIX (/tmp/quarltmp<uid>-<pid>), made by this run with no
+# access for others, and the temporary files it makes elsewhere (the
+# command file, the print file). At the end each is removed only when this
+# run made it and it is still what this run made.
 use strict;
 use warnings;
 
@@ -9,6 +11,34 @@ our ($ReportTmpDir, $ReportTmpBase, $ReportTmpDel, $UID);
 # Set to the process that made the directory; a forked child never
 # removes its parent's directory.
 our $ReportTmpCreated = 0;
+
+# The temporary files this run made: path => [process, device:inode].
+our %TmpFilesMade = ();
+
+# Notes that this run made the file at PATH, open on FH, so that every way
+# out removes it.
+sub UtilTmpFileMade {
+    my ($path, $fh) = @_;
+    my @st = stat $fh;
+    $TmpFilesMade{$path} = [$$, "$st[0]:$st[1]"] if @st;
+    return;
+}
+
+# Removes a file noted by UtilTmpFileMade while it is still the one made,
+# never what has taken its name since, and forgets it.
+sub UtilTmpFileRemove {
+    my ($path) = @_;
+    my $made = delete $TmpFilesMade{$path};
+    return unless $made && $made->[0] == $$;
+    my @st = lstat $path;
+    unlink $path if @st && -f _ && "$st[0]:$st[1]" eq $made->[1];
+    return;
+}
+
+sub UtilTmpFilesRemoveAll {
+    UtilTmpFileRemove($_) for sort keys %TmpFilesMade;
+    return;
+}
 
 # Makes the directory unless this run already has; the empty string on
 # success, otherwise the reason. A name that exists and is not a private

@@ -98,3 +98,24 @@ sub UtilHookCall {
     $hook->(@args) if $hook;
     return;
 }
+
+# The escaped form of an item that cannot stand as it is in a line of a
+# file read line by line (the command file, the project file): %"BODY",
+# where each byte of CLASS (a pattern matching one character), each "%"
+# and each double quote is written %HH. The item is taken as the bytes the
+# system knows it by.
+sub UtilItemEscape {
+    my ($item, $class) = @_;
+    utf8::encode($item) if utf8::is_utf8($item);
+    $item =~ s/($class|[%"])/sprintf '%%%02X', ord $1/ge;
+    return qq{%"$item"};
+}
+
+# The item of a line in the escaped form, or undef for any other line
+# (also one whose escapes are broken or stand for a NUL byte).
+sub UtilItemUnescape {
+    my ($line) = @_;
+    return undef unless $line =~ /\A%"((?:[^%"]|%[0-9A-Fa-f]{2})*)"\z/s;
+    (my $item = $1) =~ s/%([0-9A-Fa-f]{2})/chr hex $1/ge;
+    return $item =~ /\0/ ? undef : $item;
+}

@@ -4,8 +4,12 @@ use strict;
 use warnings;
 
 our (%Project, %CheckboxSections, %ProductTagToDescription, @QUARL_TargetSystemNames);
-our ($QUARL_PortSystems, $ProgName, $MAX_FILE_READ_SIZE, $FILE_TYPE_ANY, $DIRSEPNAME);
+our ($QUARL_PortSystems, $ProgName, $FILE_TYPE_ANY, $DIRSEPNAME);
 our ($DEBUG, $RefDebug);
+
+# The largest project file read, and written (what the program writes it
+# must read back): some million files. Anything larger is something else.
+our $MAX_PROJECT_FILE_SIZE = 100_000_000;
 
 # The reader of each format code.
 my %ProjectReaders = (QUARL_020301 => \&QUARL_ProjectRead_QUARL_020301);
@@ -20,7 +24,8 @@ sub AppProjectRead {
 
 # Everything that can refuse a file, before anything of the open project is
 # touched: the file test, reading, the format and its reader. Returns the
-# normalised text and its reader, or nothing after an error box.
+# normalised text, its reader, the path and what the file was on disk, or
+# nothing after an error box.
 sub AppProjectFileCheck {
     my ($path) = @_;
     my $rtn = 'AppProjectFileCheck';
@@ -33,9 +38,8 @@ sub AppProjectFileCheck {
         return;
     }
     my $invalid = "Not a valid $ProgName project file";
-    # A project file is a page of text; anything this large is something else.
-    if (-s $path > $MAX_FILE_READ_SIZE) {
-        GuiErrorShow(UtilTextParagraphs("$invalid\n$path is larger than $MAX_FILE_READ_SIZE bytes"));
+    if (-s $path > $MAX_PROJECT_FILE_SIZE) {
+        GuiErrorShow(UtilTextParagraphs("$invalid\n$path is larger than $MAX_PROJECT_FILE_SIZE bytes"));
         return;
     }
     my $fh;
@@ -44,8 +48,9 @@ sub AppProjectFileCheck {
         return;
     }
     my $raw = do { local $/; <$fh> };
-    close $fh;
     $raw = '' unless defined $raw;
+    my $disk = [$raw, AppProjectDiskIdentity($fh)];
+    close $fh;
     my $text = AppProjectTextNormalize($raw);
     my ($code) = $text =~ /format\s*=\s*(\w+)/i;
     $code = uc $code if defined $code;
@@ -61,7 +66,7 @@ sub AppProjectFileCheck {
         GuiErrorShow($invalid);
         return;
     }
-    return [$text, $reader];
+    return [$text, $reader, $path, $disk];
 }
 
 # A file this program wrote ends with its last checkbox section and a line
@@ -75,9 +80,11 @@ sub AppProjectIsTruncated {
 
 sub AppProjectApply {
     my ($checked) = @_;
-    my ($text, $reader) = @$checked;
+    my ($text, $reader, $path, $disk) = @$checked;
     return 0 unless $reader->($text);
     AppProjectExternalChangeClear();
+    AppProjectDiskStateSet($path, @$disk);
+    AppPrinterCommandFromFileSet($Project{DATA_ENTRY_PRINTER_CMD});
     return 1;
 }
 
@@ -151,7 +158,7 @@ sub QUARL_ProjectRead_QUARL_020301 {
             AppProjectSettingLineRead($_) for @lines;
         }
     }
-    my @paths = map { s{[/\\]}{$DIRSEPNAME}gr } grep { $_ ne '' } map { s/\A"(.*)"\z/$1/r } @files;
+    my @paths = map { AppProjectPathLineRead($_) } @files;
     AppFileListAdd(grep { UtilPathIsAbsolute($_) } @paths);
     AppFileListboxUpdate();
     for my $member (qw(XREF_ABRIDGED XREF_FREEFORM XREF_TABULAR)) {
@@ -166,6 +173,19 @@ sub QUARL_ProjectRead_QUARL_020301 {
     AppCheckboxSpecialUpdateAll();
     GuiListboxEnable($QUARL_PortSystems, $Project{OPT_BOX_PORTABILITY}) if $QUARL_PortSystems;
     return 1;
+}
+
+# A line of the project files section as a path: one in the escaped form
+# as it was written; the others as this format has always read them.
+sub AppProjectPathLineRead {
+    my ($line) = @_;
+    my $decoded = UtilItemUnescape($line);
+    return $decoded if defined $decoded;
+    $line =~ s/\A"(.*)"\z/$1/;
+    # No file's name holds a NUL byte.
+    return () if $line eq '' || index($line, "\0") >= 0;
+    $line =~ s{[/\\]}{$DIRSEPNAME}g;
+    return $line;
 }
 
 sub AppProjectCheckboxLineRead {

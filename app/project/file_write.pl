@@ -4,8 +4,8 @@
 use strict;
 use warnings;
 
-our (%Project, @ProjFileList, $QUARL_PortSystems, $FMTCODE, $ProgName, $IsWindows);
-our ($DEBUG, $RefDebug);
+our (%Project, %DefaultSettings, @ProjFileList, $QUARL_PortSystems, $FMTCODE, $ProgName, $IsWindows);
+our ($MAX_PROJECT_FILE_SIZE, $DEBUG, $RefDebug);
 
 # The checkbox sections of each format, which the reader also uses as its
 # table of labels.
@@ -99,7 +99,24 @@ sub AppListToBlock {
         $item = UtilTextNormalize($item, -keepnl => 0);
         push @lines, $item if $item ne '';
     }
-    return @lines ? @lines : ('None');
+    return ('None') unless @lines;
+    # A line the reader would take for something else (a section header, a
+    # comment, the word None) goes in double quotes, which the reader keeps.
+    @lines = map { /\A\[.*\]\z|\A[;#]/ ? "\"$_\"" : $_ } @lines;
+    $lines[0] = "\"$lines[0]\"" if @lines == 1 && $lines[0] =~ /\Anone\z/i;
+    return @lines;
+}
+
+# The line of a source file: its path as it is, or in the escaped form
+# (blanks escaped too) when the reader would change it: a control
+# character, a run of blanks or a blank at an end.
+sub AppProjectPathLine {
+    my ($path) = @_;
+    # The name as the bytes the system knows the file by.
+    utf8::encode($path) if utf8::is_utf8($path);
+    return $path unless $path =~ tr/\x00-\x1F\x7F// || index($path, '  ') >= 0
+                        || substr($path, 0, 1) eq ' ' || substr($path, -1) eq ' ';
+    return UtilItemEscape($path, qr/[\x00-\x20\x7F]/);
 }
 
 sub AppProjectSettingLine {
@@ -122,8 +139,16 @@ sub QUARL_ProjectText {
     }
     my @targets = $QUARL_PortSystems ? map { $QUARL_PortSystems->get($_) } $QUARL_PortSystems->curselection : ();
     my @lines = ("; This is a $ProgName \"project\" file.", '[master]', "Format = $FMTCODE",
-                 '[project files]', (@ProjFileList ? sort @ProjFileList : 'None'));
-    push @lines, "[$_->[0]]", AppListToBlock($_->[1]) for @ProjectListSections;
+                 '[project files]', (@ProjFileList ? map { AppProjectPathLine($_) } sort @ProjFileList : 'None'));
+    for my $list (@ProjectListSections) {
+        my @items = AppListToBlock($list->[1]);
+        # "None" gives a list its default back; a list emptied on purpose
+        # whose default is not empty is written as a section without items,
+        # which reads as empty.
+        @items = () if UtilTextNormalize($Project{$list->[1]}) eq ''
+                    && UtilTextNormalize($DefaultSettings{$list->[1]}) ne '';
+        push @lines, "[$list->[0]]", @items;
+    }
     push @lines, '[portability target systems]', (@targets ? @targets : 'None');
     my $section = '';
     for my $line (@ProjectSettingLines) {
@@ -141,6 +166,12 @@ sub QUARL_ProjectText {
         }
     }
     push @lines, AppReportFilterLinesGet();
+    # Each line as bytes. A value that passed through a widget comes back
+    # as text even when it was read as bytes: it is written as the bytes
+    # it was, unless it holds what no byte can stand for.
+    for (grep { utf8::is_utf8($_) } @lines) {
+        utf8::encode($_) unless utf8::downgrade($_, 1);
+    }
     my $text = '';
     for my $i (0 .. $#lines) {
         $text .= "\n" if $lines[$i] =~ /\A\[/ && $i > 0 && $lines[$i - 1] ne '';
@@ -157,8 +188,17 @@ sub QUARL_ProjectWrite {
     AppStatusUpdate();
     my $text = QUARL_ProjectText();
     $text =~ s/\n/\r\n/g if $IsWindows;
+    # What the program writes, it must be able to read back.
+    if (length $text > $MAX_PROJECT_FILE_SIZE) {
+        GuiErrorShow(UtilTextParagraphs("Project not saved, the file would be larger than\n"
+            . "$MAX_PROJECT_FILE_SIZE bytes, more than $ProgName reads back\nRemove files from the project"));
+        return 0;
+    }
     my $failed = UtilFileReplace($path, $text);
-    return 1 if $failed eq '';
+    if ($failed eq '') {
+        AppProjectDiskStateSet($path, $text);
+        return 1;
+    }
     my %message = (
         remove => "Project not saved, can't remove old copy\nof file $path\n"
                 . "You may have insufficient privileges\nTry using Save As to select a different path",

@@ -31,6 +31,8 @@ sub AppProjectHighLevelNew {
     $ProjectName  = AppProjectNameNewGet();
     $ProjFilePath = '';
     AppReportsAvailableSet(0);
+    AppReportsForget();
+    AppProjectDiskStateClear();
     AppReportBaseSet(0);
     AppFileListClear();
     AppFileListboxClear();
@@ -74,18 +76,32 @@ sub AppProjectHighLevelSave {
     return AppProjectHighLevelSaveAs() if $ProjFilePath eq '' || !-e $ProjFilePath;
     my $written = 0;
     if (AppProjectIsChanged()) {
+        # Another program wrote the file since: the user decides.
+        unless (AppProjectDiskOverwriteAsk($ProjFilePath)) {
+            AppStatusUpdate("$ProjectName - Not saved");
+            return 0;
+        }
         return 0 unless AppProjectWrite($ProjFilePath);
         $written = 1;
     }
     if (UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0)) {
         my $dir = UtilPathDirGet($ProjFilePath);
         UtilInternalError($rtn) if $dir eq '';
-        AppFindingsSaveToDir($dir, $ProjectName) if AppReportSaveAllToDir($dir, $ProjectName);
+        return AppProjectReportsNotSaved() unless AppReportSaveAllToDir($dir, $ProjectName, -held => 1);
+        AppFindingsSaveToDir($dir, $ProjectName) if AppReportHeldGet('REPORT_ANALYSIS');
     }
     AppProjectSavedSet();
     AppTitleUpdate();
     AppStatusUpdate($ProjectName . ($written ? ' - Saved' : ' - Unchanged'));
     return 1;
+}
+
+# The project file is written but its reports are not (the box said why):
+# the project stays changed, so that closing it offers to save again.
+sub AppProjectReportsNotSaved {
+    AppTitleUpdate();
+    AppStatusUpdate("$ProjectName - Saved, but not its reports");
+    return 0;
 }
 
 sub AppProjectHighLevelSaveAs {
@@ -112,8 +128,10 @@ sub AppProjectHighLevelSaveAs {
         ($ProjFilePath, $ProjectName) = ($old_path, $old_name);
         return 0;
     }
-    AppFindingsSaveToDir($defdir, $ProjectName)
-        if UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0) && AppReportSaveAllToDir($defdir, $ProjectName);
+    if (UtilBooleanParse($Project{OPT_BOX_SAVE_REPORTS}, 0)) {
+        return AppProjectReportsNotSaved() unless AppReportSaveAllToDir($defdir, $ProjectName, -held => 1);
+        AppFindingsSaveToDir($defdir, $ProjectName) if AppReportHeldGet('REPORT_ANALYSIS');
+    }
     AppProjectSavedSet();
     AppTitleUpdate();
     AppStatusUpdate("$ProjectName - Saved");

@@ -49,6 +49,7 @@ sub AppProjectDefaultLoad {
     $Project{$_} = $DefaultSettings{$_} for keys %DefaultSettings;
     @ProjFileList = ();
     AppFileListProjectKeySet();
+    AppPrinterCommandFromFileSet('');
     AppCheckboxSpecialUpdateAll();
     AppDefaultLoadMisc();
     AppReportFilterReset();
@@ -127,6 +128,7 @@ sub AppProjectLoad {
     }
     AppBrowseDirDefaultSet($path);
     AppReportsAvailableSet(0);
+    AppReportsForget();
     $ProjFilePath = $path;
     $ProjectName  = UtilPathBaseGet($path);
     AppReportBaseSet(0);
@@ -169,6 +171,8 @@ sub AppProjectUnload {
     $ProjectName  = '';
     $ProjFilePath = '';
     AppReportsAvailableSet(0);
+    AppReportsForget();
+    AppProjectDiskStateClear();
     AppReportBaseSet(0);
     AppFileListClear();
     AppFileListboxClear();

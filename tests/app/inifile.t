@@ -62,12 +62,21 @@ subtest 'sizes out of reason are refused with a warning' => sub {
     is($main::FontID_MenuBar, $default, 'and changes nothing');
     is_deeply(\@main::IniFileWarnings, ["The settings file \"$big\" is larger than 1 MB and was ignored."],
               'a warning says so');
-    # Each case: the menu-bar value, and whether it is taken.
+    # Each case: the menu-bar value, and why it is refused (empty: taken).
+    my ($range, $odd) = ('a font size outside 6 to 72 points', 'a font size that is not a whole number');
     my @fonts = (
-        ['Helvetica 200',                0], ['Helvetica 5 bold', 0], ['{Courier New} -80', 0],
-        ['Helvetica 0',                  0], ['-family Times -size 99', 0],
-        ['Helvetica 6',                  1], ['{Courier New} 72 bold', 1], ['Courier -12', 1],
-        ['-family Times -size 14',       1], ['Courier', 1], ['fixed', 1],
+        ['Helvetica 200', $range], ['Helvetica 5 bold', $range], ['{Courier New} -80', $range],
+        ['Helvetica 0', $range], ['-family Times -size 99', $range],
+        # The toolkit crashes on these, or ends the program with an X error.
+        ['Helvetica 1e10', $odd], ['Helvetica 99999', $range], ['Helvetica 2147483648', $range],
+        ['Helvetica 12.5', $odd], ['Helvetica 0x40', $odd], ['Helvetica inf', $odd], ['{Helvetica} { 1e3}', $odd],
+        ['-family Helvetica -size 1e10', $odd],
+        ['-*-helvetica-*-*-*-*-100000-*-*-*-*-*-*-*', $odd], ['-*-helvetica-*-*-*-*-*-99999-*-*-*-*-*-*', $range],
+        ['-*-helvetica-*-*-*-*-[1 0 0 1]-*-*-*-*-*-*-*', $odd], ['-adobe-times-medium-r-*-500-*-*', $range],
+        ['-foo x-a-b-c-d-e-100000-*', $odd], ['{Helvetica 10', 'a font description that cannot be read'],
+        ['Helvetica 6', ''], ['{Courier New} 72 bold', ''], ['Courier -12', ''], ['Helvetica +12', ''],
+        ['-family Times -size 14', ''], ['Courier', ''], ['fixed', ''], ['Helvetica bold', ''],
+        ['-adobe-helvetica-medium-r-normal--12-120-75-75-p-70-iso8859-1', ''], ['-*-courier-*-*-*-*-*-*-*-*-*-*-*-*', ''],
     );
     for my $f (@fonts) {
         local $main::FontID_MenuBar = $default;
@@ -75,18 +84,35 @@ subtest 'sizes out of reason are refused with a warning' => sub {
         local @main::IniFileWarnings;
         my $path = spew("$dir/size.ini", "[fonts]\nmenu items = Times 11\nmenu bar = $f->[0]\n");
         AppIniFileRead($path);
-        if ($f->[1]) {
+        if ($f->[1] eq '') {
             is($main::FontID_MenuBar, $f->[0], "$f->[0]: taken");
             is(scalar @main::IniFileWarnings, 0, "$f->[0]: no warning");
         } else {
             is($main::FontID_MenuBar, $default, "$f->[0]: ignored");
-            is_deeply(\@main::IniFileWarnings, ["The settings file \"$path\" gives a font size outside 6 to 72"
-                . " points in the line\nmenu bar = $f->[0]\nThe line was ignored."], "$f->[0]: the warning names it");
+            is_deeply(\@main::IniFileWarnings, ["The settings file \"$path\" gives $f->[1]"
+                . " in the line\nmenu bar = $f->[0]\nThe line was ignored."], "$f->[0]: the warning names it");
         }
         is($main::FontID_MenuItems, 'Times 11', "$f->[0]: the other lines still count");
     }
     my $r = run_child(sub { @main::IniFileWarnings = ('first', 'second'); AppIniFileWarningsShow() });
     is($r->{err}, "Warning: first\nWarning: second\n", 'the warnings are shown when the window is up');
+};
+
+subtest 'a font the toolkit cannot take never reaches it' => sub {
+    plan(skip_all => 'no display') unless $ENV{DISPLAY};
+    my $program = e2e_build() . '/stage/main/quarlgui';
+    plan(skip_all => "no program at $program") unless -x $program;
+    # Each of these crashed the start (SIGSEGV) or ended it with an X error.
+    for my $line ('menu bar = Helvetica 1e10', 'menu items = Helvetica 99999',
+                  'text buttons = -*-helvetica-*-*-*-*-100000-*-*-*-*-*-*-*',
+                  'config tabs = -*-helvetica-*-*-*-*-*-99999-*-*-*-*-*-*') {
+        my $base = stage_install(files => {'main/quarl.ini' => "[fonts]\n$line\n"});
+        my $pid = program_start(argv => [$program], env => {VQXAPPBASE => $base}, err => "$dir/err");
+        ok(x_window_wait('^Warning$', 60), "$line: the program starts and says what it ignored")
+            or diag(slurp("$dir/err"));
+        kill 'TERM', $pid;
+        is(child_wait($pid, 30), 128 + 15, "$line: and runs until it is stopped");
+    }
 };
 
 subtest 'the shipped settings file changes nothing' => sub {

@@ -223,8 +223,10 @@ subtest 'what the reader makes of a file' => sub {
 subtest 'files that are refused change nothing' => sub {
     AppProjectDefaultLoad();
     $main::Project{SWITCH_LIST_DEFINES} = 'KEEP';
+    # Anything larger than the program writes is something else.
+    local $main::MAX_PROJECT_FILE_SIZE = 100_000;
     my $big = "$dir/big.vqx";
-    spew($big, "; This is a QuarlCheck \"project\" file.\n$master" . ("; x\n" x 1_300_000));
+    spew($big, "; This is a QuarlCheck \"project\" file.\n$master" . ("; x\n" x 25_000));
     my $ours = "; This is a QuarlCheck \"project\" file.\n$master";
     my @refused = (
         ['', "\"$dir/r.vqx\" is an empty file"],
@@ -242,8 +244,8 @@ subtest 'files that are refused change nothing' => sub {
         is_deeply([map { $_->{text} } @shown], [$r->[1]], "the box: $r->[1]");
     }
     @shown = ();
-    is(AppProjectRead($big), 0, 'a file over 5 MB is refused');
-    is($shown[0]{text}, "Not a valid QuarlCheck project file\n\n$big is larger than 5000000 bytes", 'saying why');
+    is(AppProjectRead($big), 0, 'a file over the size limit is refused');
+    is($shown[0]{text}, "Not a valid QuarlCheck project file\n\n$big is larger than 100000 bytes", 'saying why');
     @shown = ();
     is(AppProjectRead($dir), 0, 'a directory is refused');
     is($shown[0]{text}, "\"$dir\" is a directory", 'with the file test\'s words');

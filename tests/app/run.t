@@ -46,7 +46,7 @@ my %seen;
 my $wait = \&main::UtilProcessWait;
 *main::UtilProcessWait = sub {
     my ($command) = @_;
-    my ($cmdfile) = $command =~ /-E(\S+)/;
+    my ($cmdfile) = map { /\A-E(.+)/s ? $1 : () } @$command;
     %seen = (command => $command, cmdfile => $cmdfile, text => -f $cmdfile ? slurp($cmdfile) : undef,
              mode => (stat $cmdfile)[2] & 07777,
              states => on([$main::MenuProject, 'Exit'], [$main::MenuProject, 'Save'], [$main::MenuFile, 'Add File'],
@@ -60,8 +60,10 @@ subtest 'a run on the example project' => sub {
     is_deeply(texts(), [], 'no box');
     is(status(), 'example - Analyzed', 'example - Analyzed');
     my ($pid, $uid) = ($$, $>);
-    like($seen{command}, qr{\A\Q$build\E/stage/main/quarl -o /tmp/quarltmp$uid-$pid/quarl\.out -E/tmp/quarlcmd\.$pid$uid\d{9}\z},
-         'the command line');
+    is(scalar @{$seen{command}}, 4, 'the analyzer is started with four arguments');
+    like(join('|', @{$seen{command}}),
+         qr{\A\Q$build\E/stage/main/quarl\|-o\|/tmp/quarltmp$uid-$pid/quarl\.out\|-E/tmp/quarlcmd\.$pid$uid\d{9}\z},
+         'the program, -o and the output file, -E and the command file');
     is($seen{mode}, 0600, 'the command file is ours alone');
     my @lines = split /\n/, $seen{text};
     like($lines[$_], qr/\A! [0-9A-Z]{5}( [0-9A-Z]{5}){5}\z/, 'a comment line with a random code') for 0 .. 2;
@@ -117,19 +119,20 @@ subtest 'runs that fail or do not start' => sub {
     my $fake = "$dir/fake-quarl";
     my @cases = (
         ["#!/bin/sh\nfor a; do case \$a in -o) o=1;; *) [ -n \"\$o\" ] && { echo 'quarl (fatal): cannot' > \$a; o=; };; esac; done\n",
-         'the fatal marker'],
-        ["#!/bin/sh\nexit 0\n", 'no output file'],
+         "quarl (fatal): cannot\n", 'the fatal marker'],
+        ["#!/bin/sh\nexit 0\n", '', 'no output file'],
     );
     for my $c (@cases) {
         spew($fake, $c->[0]);
         chmod 0755, $fake;
         local $main::ProgPath = $fake;
         AnalyzerExecute();
-        is_deeply(texts(), ["Internal execution error\nContact Ostrelle Software at $main::CompanyPhone\n\n"
+        is_deeply(texts(), ["Internal execution error\n$c->[1]Contact Ostrelle Software at $main::CompanyPhone\n\n"
             . "For assistance, contact Ostrelle Software:\nPhone: $main::CompanyPhone\nEmail: $main::SupportMail"],
-            "$c->[1]: the execution error box");
-        is(tab('REPORT_ANALYSIS'), '', "$c->[1]: the reports come up empty");
-        is(on([$main::MenuAction, 'Analyze Files']), '1', "$c->[1]: the window is usable again");
+            "$c->[2]: the execution error box");
+        is(tab('REPORT_ANALYSIS'), '', "$c->[2]: the reports come up empty");
+        is(status(), 'example - Analysis failed', "$c->[2]: the status line says the run failed");
+        is(on([$main::MenuAction, 'Analyze Files']), '1', "$c->[2]: the window is usable again");
     }
     {
         local $main::ProgPath = "$dir/none";
@@ -160,7 +163,7 @@ subtest 'runs that fail or do not start' => sub {
         $main::MW = undef;
         $main::ReportTmpDir = "$dir/planted";
         symlink $dir, $main::ReportTmpDir or die "symlink: $!";
-        AppReportBaseSet(0);
+        AppReportBaseSet(0, -make => 1);
     });
     is($r->{err}, "Error: Can't create directory \"$dir/planted\":\n"
        . "It exists and is not a private directory of this user\n", 'a planted report directory stops the program');

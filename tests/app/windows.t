@@ -125,6 +125,11 @@ subtest 'child processes on Windows' => sub {
               'created detached, with the program up to the first blank');
     cmp_ok(scalar(grep { $_ ne "$rest" } keys %seen), '>=', 3, 'the animation played');
     is($anim->cget(-image), $rest, 'and stopped at rest');
+    is_deeply({UtilProcessWaitEndGet()}, {exit => 0}, 'its exit code is kept');
+    spew($prog, "#!/bin/sh\nexit 3\n");
+    UtilProcessWait([$prog, '-x']);
+    is_deeply({UtilProcessWaitEndGet()}, {exit => 3}, 'a program given as a list, ending with code 3');
+    is($Win32::Process::Created[-1][1], "$prog -x", 'runs as one command line');
 
     @Win32::Process::Created = ();
     spew("$dir/with blank.exe", "#!/bin/sh\n");

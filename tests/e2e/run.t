@@ -25,7 +25,8 @@ my $printed = "$dir/printed.txt";
 (my $text = slurp("$build/examples/example.vqx")) =~ s/^Printer command .*$/Printer command        = cp %s $printed/m;
 my $project = spew("$dir/road.vqx", $text);
 
-my $pid = program_start(argv => [$program, $project], env => {VQXAPPBASE => "$build/stage"}, err => "$dir/err");
+my $pid = program_start(argv => [$program, $project], env => {VQXAPPBASE => "$build/stage", HOME => $dir},
+                        err => "$dir/err");
 my $id = x_window_wait('^QuarlCheck$', 20);
 ok($id, 'the window is up') or BAIL_OUT('no window');
 sleep 0.5;
@@ -76,6 +77,10 @@ keys_to($id, 'alt+r');
 system('xdotool', 'key', 'Down', 'Down', 'Right');
 sleep 0.3;
 system('xdotool', 'key', 'Up', 'Return');
+# The command came with the project file: it is shown and confirmed first.
+my $confirm = x_window_wait('^Printer Command$', 10);
+ok($confirm, 'the printer command from the project file asks first');
+keys_to($confirm, 'Return') if $confirm;
 $deadline = time + 10;
 sleep 0.2 until -s $printed || time > $deadline;
 ok(-s $printed, 'printing copies the text through the template command');
