@@ -39,7 +39,8 @@ sub AppReportFileWrite {
     AppReportKeyCheck($rtn, $key, 1);
     UtilInternalError("$rtn: $path") if !defined $path || $path eq '' || !UtilPathIsAbsolute($path);
     my $label = AppReportLabelGet($key);
-    unless (AppReportTextWrite($path, AppReportSaveText($key))) {
+    my $kept = AppReportKeptCopy($key, $path);
+    unless (defined $kept ? $kept : AppReportTextWrite($path, AppReportSaveText($key))) {
         AppStatusUpdate("$label - Not saved");
         return 0;
     }
@@ -144,7 +145,8 @@ sub AppReportSaveAllToDir {
             UtilWarning("Can't delete file \"$file\":\n$!") if (-e $file || -l $file) && !unlink $file;
             next;
         }
-        return 0 unless AppReportTextWrite($file, $ReportText{$key});
+        my $kept = AppReportKeptCopy($key, $file);
+        return 0 unless defined $kept ? $kept : AppReportTextWrite($file, $ReportText{$key});
     }
     return 1;
 }

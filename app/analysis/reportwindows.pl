@@ -97,10 +97,7 @@ sub AppReportLoadOne {
     $RefDebug->($rtn) if $DEBUG;
     AppReportKeyCheck($rtn, $key);
     my $ext = $ReportExten{$key};
-    $ReportText{$key} = $RptBase ne '' && $ext ne 'none'
-        ? UtilFileRead("$RptBase.$ext", -verbose => 1) : '';
-    UtilHookCall($RefHookReportLoadOne, $key, $generated);
-    GuiViewportTextSet($viewport, $ReportText{$key});
+    AppReportFileLoad($viewport, $key, $RptBase ne '' && $ext ne 'none' ? "$RptBase.$ext" : '', $generated);
     AppStatusUpdate();
     return;
 }

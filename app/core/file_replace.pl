@@ -9,6 +9,8 @@ our ($DEBUG, $RefDebug);
 # Replaces the file at PATH by TEXT without ever leaving a damaged file: the
 # text goes to a new file beside it (made exclusively, never through a
 # link), is flushed to the disk, and only then takes the old file's place.
+# TEXT may be a routine that writes the content to the handle it is given
+# and returns true when it could.
 # The empty string on success; otherwise which step failed ("create",
 # "write" or "remove"), with $! saying why, the previous file as it was
 # and no new file left behind.
@@ -21,7 +23,7 @@ sub UtilFileReplace {
     my ($tmp, $fh) = UtilFileCreateUnique(sub { "$dir.$name." . UtilRandomCodeCreate(1, 8) . '.tmp' }, 0666);
     return 'create' unless $fh;
     binmode $fh;
-    my $ok = print {$fh} $text;
+    my $ok = ref $text eq 'CODE' ? $text->($fh) : print {$fh} $text;
     $ok &&= $fh->flush;
     $ok &&= UtilFileSync($fh);
     $ok = close($fh) && $ok;
