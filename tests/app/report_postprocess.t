@@ -114,6 +114,23 @@ subtest 'long paths' => sub {
     is(post('REPORT_STATISTICS', 1, $in), $in, 'not the statistics');
     is(post('REPORT_CALLTREE', 1, $in), $in, 'nor the call tree');
     is(post('REPORT_ANALYSIS', 0, $in), $in, 'nor a saved report');
+
+    # Paths that begin or end with one another: where the report names the
+    # longer, the longer is clipped; an odd character matches odd ones.
+    my $src = '/home/user/projects/physics/solver/src';
+    @main::LastFileGroup = ("$src/main.f", "$src/main.f-kept-as-it-was-before.f", "$src/io.f", "/data$src/io.f",
+                            "$src/my+file.f");
+    my %short = map { $_ => QUARL_ReportPathShorten($_, 35) } @main::LastFileGroup;
+    my @cases = (
+        ["$src/main.f-kept-as-it-was-before.f(3): x", "$short{qq($src/main.f-kept-as-it-was-before.f)}(3): x",
+         'the longer of two that begin alike'],
+        ["$src/main.f(3): x", "$short{qq($src/main.f)}(3): x", 'and the shorter where it stands alone'],
+        ["/data$src/io.f", $short{"/data$src/io.f"}, 'a path that ends with another keeps its head'],
+        ["$src/my~file.f $src/myxfile.f", "$short{qq($src/my+file.f)} $src/myxfile.f",
+         'an odd character matches an odd one, not a letter'],
+        ["$src/main.f\n90", "$short{qq($src/main.f)}\n90", 'a path never spans a line end'],
+    );
+    is(post('REPORT_ANALYSIS', 1, "$_->[0]\n"), "$_->[1]\n", $_->[2]) for @cases;
     $main::Project{OPT_BOX_CLIP_PATHS} = 0;
     is(post('REPORT_ANALYSIS', 1, $in), $in, 'nor with Clip long paths unset');
 };
@@ -137,6 +154,10 @@ subtest 'cross-reference reflow' => sub {
         ['defined at line ... of path', "    BOUND          SUBROUTINE  defined at line 44 of $path\n",
          "    BOUND          SUBROUTINE  defined at line 44\n" . (' ' x 31) . "of $path\n"],
         ['in any case', "    X  DEFINED AT LINE 7 OF $path\n", "    X  DEFINED AT LINE 7\n" . (' ' x 7) . "OF $path\n"],
+        ['defined at line ... of path, twice on a line: each under its own "defined"',
+         "    A defined at line 1 of $path B defined at line 2 of $path\n",
+         "    A defined at line 1\n      of $path B defined at line 2\n" . (' ' x (length($path) + 30))
+         . "of $path\n"],
         ['a short path after defined', "    X defined at line 7 of /src/heat.f\n", "    X defined at line 7 of /src/heat.f\n"],
         ['\001 characters go', "a\001b\n", "ab\n"],
         ['references far right go under the line before', "    NSTEPS  variable  10-DEC\n" . (' ' x 69)
