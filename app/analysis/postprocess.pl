@@ -41,7 +41,7 @@ sub QUARL_ReportPostprocessor {
 }
 
 # The text is rewritten a piece of about this size at a time.
-my $ReportPieceSize = 1 << 20;
+our $ReportPieceSize = 1 << 20;
 
 # Cleans the text up and runs the rewrites of lines over it, a piece at a
 # time; with BANNER, the banner of the first piece is replaced after its

@@ -250,4 +250,37 @@ subtest "the analyzer's reports" => sub {
     like($xref, qr{ 14-DEC 24-SET 30-SET\n {10}36-USE\n\n}, 'references under their line');
 };
 
+# Large reports are rewritten a piece at a time; where the pieces end, no
+# rewrite may notice. Reports of the shapes every rewrite looks for, cut
+# into pieces as small as a line, come out as they do whole.
+subtest 'in pieces as whole' => sub {
+    my @files = map { "/home/user/projects/climate/src/comp$_/physics/unit_$_.f90" } 1 .. 30;
+    local @main::LastFileGroup = @files;
+    local $main::Project{OPT_BOX_CLIP_PATHS} = 1;
+    local $main::Project{OPT_BOX_CTREE_TRIM} = 0;
+    my @lines = (
+        sub { "$_[0](12): warning 102: variable V is declared  \n" },
+        sub { "*** Program: P\n\n  Source files:\n" . (' ' x 30) . "$_[0]\n\n    in ($_[0]) is PROGRAM P, lines 8\n\n" },
+        sub { (' ' x 69) . "30-ARG\n" . (' ' x 31) . "(/inc/params.inc) 5-DEC\n" },
+        sub { (' ' x 88) . "(/p.inc)   6-DEC\n" },
+        sub { "  S  SUBROUTINE  defined at line 44 of $_[0]\r\n" },
+        sub { (' ' x 30) . '/src/fortran/' . ('x' x 40) . "\n\n" },
+        sub { '../a/' . ('y' x 35) . "\n\n" },
+        sub { "    NSTEPS  variable  10-DEC\n" },
+        sub { "a line\n" }, sub { "\n" }, sub { "\n\n\n" }, sub { "\f" }, sub { "  \t \n" }, sub { "x\r\r\n" },
+        sub { "\001x\n" },
+    );
+    srand 11;
+    my @differ;
+    for my $case (1 .. 400) {
+        my $text = $case % 3 ? "QuarlCheck rev. 2.04   Report\n\nDefault options:\n  -x\nCommand options:\n  -s\n\n" : '';
+        $text .= $lines[rand @lines]->($files[rand @files]) for 1 .. 1 + rand 60;
+        my $key = (qw(REPORT_ANALYSIS REPORT_XREF REPORT_STATISTICS REPORT_XREF))[$case % 4];
+        my $whole = post($key, 1, $text);
+        local $main::ReportPieceSize = 1 + $case % 97;
+        push @differ, $case if post($key, 1, $text) ne $whole;
+    }
+    is_deeply(\@differ, [], 'no report differs');
+};
+
 done_testing();
