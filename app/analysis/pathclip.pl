@@ -42,7 +42,17 @@ sub QUARL_ReportPathKeyGet {
 # of the paths directly in it), the longest key, and a pattern for the
 # places where a path may begin: its text up to its second separator (up to
 # its first when there are very many such beginnings).
+my ($PathsTableFor, $PathsTable) = ('', undef);
+
 sub QUARL_ReportPathsTableGet {
+    my ($limit) = @_;
+    # A run's reports share their files: the table is made once for them.
+    my $for = join "\0", $limit, map { defined $_ ? $_ : '' } @LastFileGroup;
+    ($PathsTableFor, $PathsTable) = ($for, QUARL_ReportPathsTableMake($limit)) if $for ne $PathsTableFor;
+    return $PathsTable;
+}
+
+sub QUARL_ReportPathsTableMake {
     my ($limit) = @_;
     my (%short, %dirs, %heads, %roots);
     my $longest = 0;
