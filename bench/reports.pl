@@ -8,8 +8,8 @@
 #   post-processing, beside a yardstick measured in the same run: the same
 #     text copied in lower case and given one substitution at every line
 #     start, about what one pass over the report costs;
-#   showing it in the tab, beside a bare text widget given the same text in
-#     pieces of whole lines;
+#   showing it in the tab, beside a bare text widget given the same text
+#     the same way;
 # and the 50 MB / 5 MB / 1 MB ratios. Goals: post-processing of 5 MB under
 # 0.5 s and of 50 MB under 5 s. Then the post-processing alone on shapes
 # that would make a rewrite that backtracks or repeats take quadratic time.
@@ -123,20 +123,13 @@ sub pass_yardstick {
     return time - $t0;
 }
 
-# The shown text in a bare text widget, in pieces of whole lines as the
-# viewport takes it.
+# The shown text in a bare text widget, given to it as the viewport is.
 sub show_yardstick {
     my ($text) = @_;
     $yard->delete('1.0', 'end');
     $bare->update;
     my $t0 = time;
-    my ($at, $size) = (0, length $text);
-    while ($at < $size) {
-        my $end = index($text, "\n", $at + 16384);
-        $end = $size - 1 if $end < 0;
-        $yard->insert('end', substr($text, $at, $end + 1 - $at));
-        $at = $end + 1;
-    }
+    GuiViewportTextSet($yard, $text);
     $bare->update;
     return time - $t0;
 }

@@ -137,21 +137,33 @@ sub help_shown_check {
     return;
 }
 
-subtest 'help pages of generated shapes, parsed and shown' => sub {
+# Runs CODE in a child, under the deadline, with the browser that the Help
+# menu opens at 1280 by 1024. CODE is given a routine that shows one page:
+# its file name, its text and what the case is.
+sub help_loop {
+    my ($name, $code) = @_;
     my $help = tempdir(CLEANUP => 1);
     with_xvfb('1280x1024', sub {
-        loop_is('help pages', 240, sub {
+        loop_is($name, 240, sub {
             my ($say) = @_;
             srand $seed;
             my $b = help_browser($help);
-            for my $i (1 .. 10) {
-                my $name = sprintf 'page%02d.smhtml', $i;
-                spew("$help/$name", help_page(300_000));
-                $say->("case $name");
-                $b->loadfile($name);
-                help_shown_check($b, $say, $name);
-            }
+            $code->(sub {
+                my ($file, $page, $case) = @_;
+                spew("$help/$file", $page);
+                $say->("case $file" . (defined $case ? " ($case)" : ''));
+                $b->loadfile($file);
+                help_shown_check($b, $say, $file);
+            });
         });
+    });
+    return;
+}
+
+subtest 'help pages of generated shapes, parsed and shown' => sub {
+    help_loop('help pages', sub {
+        my ($show) = @_;
+        $show->(sprintf('page%02d.smhtml', $_), help_page(300_000)) for 1 .. 10;
     });
 };
 
@@ -161,29 +173,20 @@ subtest 'help pages of generated shapes, parsed and shown' => sub {
 # fourteenth). Every count of paragraphs that fills the view, the rule near
 # its end, and some preformatted lines of any width.
 subtest 'help pages of short paragraphs and a rule: the layout settles' => sub {
-    my $help = tempdir(CLEANUP => 1);
-    with_xvfb('1280x1024', sub {
-        loop_is('short paragraphs', 240, sub {
-            my ($say) = @_;
-            srand $seed;
-            my $b = help_browser($help);
-            my $i = 0;
-            for my $count (1 .. 40) {
-                for my $rule (grep { $_ >= 0 } $count - 2, $count - 1, $count, int rand $count) {
-                    my $page = '';
-                    for my $p (1 .. $count) {
-                        $page .= join(' ', ('word') x (1 + int rand 6)) . "\n\n";
-                        $page .= "<HR>\n\n" if $p == $rule;
-                        $page .= "<PRE>\n" . ('x' x (20 + int rand 120)) . "\n</PRE>\n\n" if rand() < 0.05;
-                    }
-                    my $name = sprintf 'short%03d.smhtml', ++$i;
-                    spew("$help/$name", $page);
-                    $say->("case $name ($count paragraphs, the rule after paragraph $rule)");
-                    $b->loadfile($name);
-                    help_shown_check($b, $say, $name);
+    help_loop('short paragraphs', sub {
+        my ($show) = @_;
+        my $i = 0;
+        for my $count (1 .. 40) {
+            for my $rule (grep { $_ >= 0 } $count - 2, $count - 1, $count, int rand $count) {
+                my $page = '';
+                for my $p (1 .. $count) {
+                    $page .= join(' ', ('word') x (1 + int rand 6)) . "\n\n";
+                    $page .= "<HR>\n\n" if $p == $rule;
+                    $page .= "<PRE>\n" . ('x' x (20 + int rand 120)) . "\n</PRE>\n\n" if rand() < 0.05;
                 }
+                $show->(sprintf('short%03d.smhtml', ++$i), $page, "$count paragraphs, the rule after paragraph $rule");
             }
-        });
+        }
     });
 };
 
