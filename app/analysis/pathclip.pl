@@ -55,8 +55,10 @@ sub QUARL_ReportPathsTableGet {
 sub QUARL_ReportPathsTableMake {
     my ($limit) = @_;
     my (%short, %dirs, %heads, %roots);
-    my $longest = 0;
+    my ($longest, $count) = (0, 0);
     for my $file (@LastFileGroup) {
+        # Tens of thousands of files take a while: the window is drawn.
+        AppReportLoadPause() unless ++$count % 4096;
         next unless defined $file;
         (my $full = $file) =~ s/[ \t]++\z//;
         next unless length $full > $limit;
