@@ -254,7 +254,7 @@ subtest 'long lists of quoted defines' => sub {
     loop_is('quoted defines', 60, sub {
         my ($say) = @_;
         srand $seed;
-        for my $count (20_000, 200_000) {
+        for my $count (20_000, 800_000) {
             my @items = map { rand() < 0.5 ? qq(D$_="a b") : "D$_=$_" } 1 .. $count;
             $say->("case $count defines");
             my @got = QUARL_QuotedItemsGet(join ' ', @items);
