@@ -37,8 +37,8 @@ sub QUARL_ReportPathKeyGet {
 }
 
 # The paths of the last run that the limit clips, ready for one pass over
-# a report, or undef when there are none: the short name by key, the
-# directories (for every directory a path lies in, the lengths of the keys
+# a report, or undef when there are none: the path by key (its short name
+# is made when the report first names it), the directories (for every directory a path lies in, the lengths of the keys
 # of the paths directly in it), the longest key, and a pattern for the
 # places where a path may begin: its text up to its second separator (up to
 # its first when there are very many such beginnings).
@@ -54,19 +54,19 @@ sub QUARL_ReportPathsTableGet {
 
 sub QUARL_ReportPathsTableMake {
     my ($limit) = @_;
-    my (%short, %dirs, %heads, %roots);
+    my (%path, %dirs, %heads, %roots);
     my ($longest, $count) = (0, 0);
     for my $file (@LastFileGroup) {
         # Tens of thousands of files take a while: the window is drawn.
         AppReportLoadPause() unless ++$count % 4096;
         next unless defined $file;
         (my $full = $file) =~ s/[ \t]++\z//;
-        next unless length $full > $limit;
-        my $clipped = QUARL_ReportPathShorten($full, $limit);
-        next if $clipped eq $full;
+        # Shortening folds a path longer than the limit that has two
+        # separators at least.
+        next unless length $full > $limit && ($full =~ tr{/\\}{}) >= 2;
         my $key = QUARL_ReportPathKeyGet($full);
-        next if exists $short{$key};
-        $short{$key} = $clipped;
+        next if exists $path{$key};
+        $path{$key} = $full;
         $longest = length $key if length $key > $longest;
         my ($dir) = $key =~ m{\A(.*[/\\])}s;
         push @{$dirs{$dir}}, length $key;
@@ -74,11 +74,12 @@ sub QUARL_ReportPathsTableMake {
         $roots{$root} = 1;
         $heads{$root . $head} = 1;
     }
-    return undef unless %short;
+    return undef unless %path;
     @$_ = sort { $b <=> $a } @$_ for values %dirs;
     my @starts = keys %heads > 200 ? keys %roots : keys %heads;
     my $anchor = join '|', map { QUARL_ReportPathPatternGet($_) } sort { length $b <=> length $a || $a cmp $b } @starts;
-    return {short => \%short, dirs => \%dirs, longest => $longest, anchor => qr/$anchor/i};
+    return {path => \%path, short => {}, limit => $limit, dirs => \%dirs, longest => $longest,
+            anchor => qr/$anchor/i};
 }
 
 # The pattern of a key's text: its characters, any odd one for byte 0.
@@ -94,16 +95,17 @@ sub QUARL_ReportPathPatternGet {
 # begins with. A path never spans a line end.
 sub QUARL_ReportPathsClip {
     my ($text, $table) = @_;
-    my ($short, $dirs, $anchor, $longest) = @{$table}{qw(short dirs anchor longest)};
+    my ($path, $short, $dirs, $anchor, $longest) = @{$table}{qw(path short dirs anchor longest)};
     my ($out, $last) = ('', 0);
     pos($$text) = 0;
     while ($$text =~ /$anchor/g) {
         my $at = $-[0];
-        my $found = QUARL_ReportPathFind(QUARL_ReportPathKeyGet(substr($$text, $at, $longest)), $short, $dirs);
+        my $found = QUARL_ReportPathFind(QUARL_ReportPathKeyGet(substr($$text, $at, $longest)), $path, $dirs);
         if ($found eq '') {
             pos($$text) = $at + 1;
             next;
         }
+        $short->{$found} = QUARL_ReportPathShorten($path->{$found}, $table->{limit}) unless exists $short->{$found};
         $out .= substr($$text, $last, $at - $last) . $short->{$found};
         $last = $at + length $found;
         pos($$text) = $last;
@@ -117,7 +119,7 @@ sub QUARL_ReportPathsClip {
 # a path in a deeper directory is longer than any in a directory above it
 # that the window could begin with.
 sub QUARL_ReportPathFind {
-    my ($window, $short, $dirs) = @_;
+    my ($window, $paths, $dirs) = @_;
     $window =~ s/\n.*\z//s;
     my $sep = length $window;
     while ($sep > 0) {
@@ -128,7 +130,7 @@ sub QUARL_ReportPathFind {
         for my $length (@$lengths) {
             next if $length > length $window;
             my $key = substr($window, 0, $length);
-            return $key if exists $short->{$key};
+            return $key if exists $paths->{$key};
         }
     }
     return '';
