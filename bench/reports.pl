@@ -7,7 +7,8 @@
 # (median, min and max):
 #   post-processing, beside a yardstick measured in the same run: the same
 #     text copied in lower case and given one substitution at every line
-#     start, about what one pass over the report costs;
+#     start, about what one pass over the report costs; and the processor
+#     time it took, which a machine shared with others does not stretch;
 #   showing it in the tab, beside a bare text widget given the same text
 #     the same way;
 # and the 50 MB / 5 MB / 1 MB ratios. Goals: post-processing of 5 MB under
@@ -98,18 +99,26 @@ $mw->update;
 
 %main::Project = (OPT_BOX_CLIP_PATHS => 1, OPT_BOX_CTREE_TRIM => 1, DATA_ENTRY_REPORT_WIDTH => '75');
 
+# The processor time this process has used, in seconds: on a machine that
+# others share, it says what the work costs where the time does not.
+sub cpu {
+    my ($user, $system) = times;
+    return $user + $system;
+}
+
 # One load as the application makes it after a run: read, post-process,
-# show in the tab. Returns the seconds of post-processing and of showing.
+# show in the tab. Returns the seconds of post-processing (and the
+# processor time it took) and of showing.
 sub load {
     my ($key, $path) = @_;
     $main::ReportText{$key} = slurp($path);
-    my $t0 = time;
+    my ($t0, $c0) = (time, cpu());
     UtilHookCall($main::RefHookReportLoadOne, $key, 1);
-    my $t1 = time;
+    my ($t1, $c1) = (time, cpu());
     GuiViewportTextSet($viewport{$key}, $main::ReportText{$key});
     GuiNotebookPageRaise($key);
     $mw->update;
-    return ($t1 - $t0, time - $t1);
+    return ($t1 - $t0, time - $t1, $c1 - $c0);
 }
 
 # About what one pass over the report costs: a copy of it in lower case,
@@ -150,12 +159,13 @@ for my $key (sort keys %kinds) {
         @main::LastFileGroup = @files;
         my $path = "$dir/$key.$mb";
         spew($path, generate($kinds{$key}, $size, \@files));
-        my (@post, @show, @ypass, @yshow);
+        my (@post, @show, @cpu, @ypass, @yshow);
         my $n = $mb >= 50 ? 1 : $runs;
         for (1 .. $n) {
-            my ($p, $s) = load($key, $path);
+            my ($p, $s, $c) = load($key, $path);
             push @post, $p;
             push @show, $s;
+            push @cpu, $c;
             push @ypass, pass_yardstick($path);
             push @yshow, show_yardstick($main::ReportText{$key});
         }
@@ -165,8 +175,8 @@ for my $key (sort keys %kinds) {
         my @ys = stats(@yshow);
         $median{$mb} = $p[0];
         printf "  %-16s %2d MB, %5d files  post-processing median %8.1f  min %8.1f  max %8.1f"
-             . "   yardstick %7.1f  ratio %5.1f\n", $main::ReportLabel{$key}, $mb, scalar @files, @p, $yp[0],
-               $p[0] / ($yp[0] || 1e-3);
+             . "   yardstick %7.1f  ratio %5.1f   processor time %8.1f\n", $main::ReportLabel{$key}, $mb,
+               scalar @files, @p, $yp[0], $p[0] / ($yp[0] || 1e-3), (stats(@cpu))[0];
         printf "  %-16s %23s  shown in the tab  median %8.1f  min %8.1f  max %8.1f"
              . "   bare text widget %7.1f  ratio %5.2f\n", '', '', @s, $ys[0], $s[0] / ($ys[0] || 1e-3);
         unlink $path;
