@@ -41,7 +41,8 @@ sub AppReportFileLoad {
         ($ReportLoadBusy, $ReportLoadDrawn) = (1, 0);
     }
     UtilHookCall($RefHookReportLoadOne, $key, $generated);
-    GuiViewportTextSet($viewport, $ReportText{$key}, -pause => \&AppReportLoadPause);
+    # The window may have gone while it was drawn between pieces.
+    GuiViewportTextSet($viewport, $ReportText{$key}, -pause => \&AppReportLoadPause) if Tk::Exists($viewport);
     if ($busy) {
         $ReportLoadBusy = 0;
         $MW->Unbusy if GuiMainWindowExists();
