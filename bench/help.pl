@@ -5,7 +5,9 @@
 # its text into a plain text widget in one insertion, the least any load
 # must do. Goals on the development machine: the first page under 30 ms,
 # the largest under 150 ms. A generated page far larger than any of the
-# manual shows how loading grows with size.
+# manual shows how loading grows with size; pages of the shapes that once
+# took time growing with the square of their size show that parsing grows
+# with the size only.
 #
 #   perl bench/help.pl [BUILD]      (default build; starts Xvfb without DISPLAY)
 use strict;
@@ -80,6 +82,35 @@ sub bench {
         printf "%-28s %8s %8s %9.2f %9.2f %9.2f\n", '  yardstick: plain insert', '', '', $ymedian, $ymin, $ymax;
     }
     print "ratio: median load / median yardstick\n";
+
+    # Shapes of page that made the parsing take time growing with the
+    # square of their size, parsed alone at two sizes; the yardstick is
+    # splitting the same text into its lines.
+    my %shapes = (
+        'blank run before a link' => sub { ' ' x $_[0] . qq(<A HREF="p.smhtml">link</A>\n) },
+        'blank run, no tag after' => sub { 'a' . ' ' x $_[0] . "b\n" },
+        'blank run before </PRE>' => sub { "<PRE>\n" . ' ' x $_[0] . "x\n" },
+        'COPY_LINE topics, one line' => sub { qq(<A TOPIC="COPY_LINE">t ) x ($_[0] / 24) . "\n" },
+    );
+    printf "%-28s %12s %12s %7s %12s\n", 'page parsing alone', '100 KB ms', '500 KB ms', 'ratio', 'yardstick';
+    for my $name (sort keys %shapes) {
+        my (@t, $yard);
+        for my $size (100_000, 500_000) {
+            my $text = $shapes{$name}->($size);
+            my @runs;
+            for (1 .. 3) {
+                my $t0 = time;
+                Browser::PageParse($text, 1);
+                push @runs, time - $t0;
+            }
+            push @t, (stats(@runs))[0];
+            my $t0 = time;
+            my @lines = split /\n/, $text;
+            $yard = (time - $t0) * 1000;
+        }
+        printf "%-28s %12.2f %12.2f %7.1f %12.2f\n", $name, @t, $t[1] / ($t[0] || 1e-3), $yard;
+    }
+    print "ratio: 500 KB / 100 KB (5 for time growing with the size)\n";
     return;
 }
 

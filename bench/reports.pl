@@ -1,12 +1,21 @@
 #!/usr/bin/perl
-# Report loading: generated reports of 1, 2 and 5 MB (5 MB being the
-# largest the front end reads) read, post-processed as after a run and
-# shown in their tab of the report notebook. The yardstick, in the same
-# run, is the same final text put into a bare Tk text widget. Prints
-# median, min and max in milliseconds, the ratio to the yardstick and the
-# 5 MB / 1 MB ratio; then the post-processing alone on shapes that would
-# make a backtracking rewrite take quadratic time.
-# Usage: bench/reports.pl [RUNS]     (needs a display; make bench gives one)
+# Report loading: generated analysis reports and cross-references of 1, 5
+# and 50 MB whose source paths are long (about 110 characters, clipped to
+# the report width) and as many as a code base of that size has (800 files
+# a MB, so 4,000 for 5 MB). Each is read, post-processed as after a run and
+# shown in its tab of the report notebook. Figures, in milliseconds
+# (median, min and max):
+#   post-processing, beside a yardstick measured in the same run: the same
+#     text copied in lower case and given one substitution at every line
+#     start, about what one pass over the report costs; and the processor
+#     time it took, which a machine shared with others does not stretch;
+#   showing it in the tab, beside a bare text widget given the same text
+#     the same way;
+# and the 50 MB / 5 MB / 1 MB ratios. Goals: post-processing of 5 MB under
+# 0.5 s and of 50 MB under 5 s. Then the post-processing alone on shapes
+# that would make a rewrite that backtracks or repeats take quadratic time.
+# Usage: bench/reports.pl [RUNS] [SIZES]   (SIZES in MB, comma-separated,
+#        default 1,5,50; needs a display; make bench gives one)
 use strict;
 use warnings;
 use FindBin;
@@ -15,35 +24,43 @@ use File::Temp qw(tempdir);
 use Time::HiRes qw(time);
 use QuarlTest;
 
-my $runs = $ARGV[0] || 5;
+my $runs = $ARGV[0] || 3;
+my @sizes = split /,/, $ARGV[1] || '1,5,50';
 $ENV{QUARL_BUILD} ||= "$FindBin::Bin/../build";
 die "bench: no display\n" unless $ENV{DISPLAY};
 app_load();
 no warnings 'once';
 
 my $dir = tempdir('quarlbench-XXXXXX', TMPDIR => 1, CLEANUP => 1);
-my $src = '/home/user/a-long-directory-name/for-the/fortran-example-sources';
-my @files = map { "$src/unit$_.f" } 1 .. 5;
+my $root = '/home/user/projects/climate-model-version-7/src';
+
+# The source files of a code base whose reports reach the size.
+sub files_for {
+    my ($mb) = @_;
+    my $count = int($mb * 800) || 50;
+    return map { sprintf '%s/component-%02d/physics/radiation-schemes/module_%05d/unit_%05d.f90', $root, $_ % 40, $_, $_ }
+           1 .. $count;
+}
 
 # The analyzer's banner and option blocks, then blocks of the report's
-# shapes until the size is reached.
+# shapes, naming the files in turn, until the size is reached.
 my $header = "QuarlCheck rev. 2.04   Sat Dec 12 15:16:38 2026   Report\n\nDefault options:\n"
            . "    --e --a --t -Tcondensed -Tnoalpha -Tnosquish -Ttrim -Tlibrary\n"
            . "Command options:\n    -s -t -x -g -w -S/tmp/quarltmp0-1/quarl\n\n";
 
 sub analysis_block {
-    my ($n) = @_;
+    my ($n, $files) = @_;
     my $text = '';
     for my $i (0 .. 19) {
-        my $file = $files[$i % @files];
+        my $file = $files->[($n * 20 + $i) % @$files];
         $text .= "$file(" . (10 + $i) . "): warning 102: variable V$n$i is declared but never used [in U$n]  \n";
     }
     return "$text\n";
 }
 
 sub xref_block {
-    my ($n) = @_;
-    my $file = $files[$n % @files];
+    my ($n, $files) = @_;
+    my $file = $files->[$n % @$files];
     my $text = "*** Program: P$n\n\n  Source files:\n    file\n" . (' ' x 30) . "$file\n\n"
              . "  PROGRAM P$n\n    in ($file) is PROGRAM P$n, lines 8-49\n\n"
              . "    Name          Type             Class         References\n";
@@ -58,10 +75,10 @@ sub xref_block {
 }
 
 sub generate {
-    my ($block, $size) = @_;
+    my ($block, $size, $files) = @_;
     my $text = $header;
     my $n = 0;
-    $text .= $block->($n++) while length $text < $size;
+    $text .= $block->($n++, $files) while length $text < $size;
     return substr($text, 0, $size);
 }
 
@@ -81,39 +98,47 @@ my $yard = $bare->Text(-width => 100, -height => 10, -wrap => 'none')->pack;
 $mw->update;
 
 %main::Project = (OPT_BOX_CLIP_PATHS => 1, OPT_BOX_CTREE_TRIM => 1, DATA_ENTRY_REPORT_WIDTH => '75');
-@main::LastFileGroup = @files;
+
+# The processor time this process has used, in seconds: on a machine that
+# others share, it says what the work costs where the time does not.
+sub cpu {
+    my ($user, $system) = times;
+    return $user + $system;
+}
 
 # One load as the application makes it after a run: read, post-process,
-# show in the tab. Returns seconds, and the text shown.
+# show in the tab. Returns the seconds of post-processing (and the
+# processor time it took) and of showing.
 sub load {
     my ($key, $path) = @_;
-    my $t0 = time;
-    $main::ReportText{$key} = UtilFileRead($path, -verbose => 1);
+    $main::ReportText{$key} = slurp($path);
+    my ($t0, $c0) = (time, cpu());
     UtilHookCall($main::RefHookReportLoadOne, $key, 1);
+    my ($t1, $c1) = (time, cpu());
     GuiViewportTextSet($viewport{$key}, $main::ReportText{$key});
     GuiNotebookPageRaise($key);
     $mw->update;
-    return (time - $t0, $main::ReportText{$key});
+    return ($t1 - $t0, time - $t1, $c1 - $c0);
 }
 
-# The same text in a bare text widget, in pieces of whole lines as the
-# viewport takes it, or in one insert.
-sub yardstick {
-    my ($text, $whole) = @_;
+# About what one pass over the report costs: a copy of it in lower case,
+# and one substitution at every line start.
+sub pass_yardstick {
+    my ($path) = @_;
+    my $text = slurp($path);
+    my $t0 = time;
+    my $copy = lc $text;
+    $copy =~ s/^/ /mg;
+    return time - $t0;
+}
+
+# The shown text in a bare text widget, given to it as the viewport is.
+sub show_yardstick {
+    my ($text) = @_;
     $yard->delete('1.0', 'end');
     $bare->update;
     my $t0 = time;
-    if ($whole) {
-        $yard->insert('end', $text);
-    } else {
-        my ($at, $size) = (0, length $text);
-        while ($at < $size) {
-            my $end = index($text, "\n", $at + 16384);
-            $end = $size - 1 if $end < 0;
-            $yard->insert('end', substr($text, $at, $end + 1 - $at));
-            $at = $end + 1;
-        }
-    }
+    GuiViewportTextSet($yard, $text);
     $bare->update;
     return time - $t0;
 }
@@ -125,44 +150,60 @@ sub stats {
 }
 
 my %kinds = (REPORT_ANALYSIS => \&analysis_block, REPORT_XREF => \&xref_block);
-printf "report loading (read, post-process, show in the tab; %d runs, ms)\n", $runs;
+printf "report loading with long paths (%d runs, 1 for 50 MB and more; ms)\n", $runs;
 for my $key (sort keys %kinds) {
     my %median;
-    for my $mb (1, 2, 5) {
+    for my $mb (@sizes) {
+        my $size = $mb * 1_000_000;
+        my @files = files_for($mb);
+        @main::LastFileGroup = @files;
         my $path = "$dir/$key.$mb";
-        spew($path, generate($kinds{$key}, $mb * 1_000_000));
-        my (@tab, @yard);
-        load($key, $path);
-        for (1 .. $runs) {
-            my ($t, $shown) = load($key, $path);
-            push @tab, $t;
-            push @yard, yardstick($shown);
+        spew($path, generate($kinds{$key}, $size, \@files));
+        my (@post, @show, @cpu, @ypass, @yshow);
+        my $n = $mb >= 50 ? 1 : $runs;
+        for (1 .. $n) {
+            my ($p, $s, $c) = load($key, $path);
+            push @post, $p;
+            push @show, $s;
+            push @cpu, $c;
+            push @ypass, pass_yardstick($path);
+            push @yshow, show_yardstick($main::ReportText{$key});
         }
-        my @t = stats(@tab);
-        my @y = stats(@yard);
-        my $whole = yardstick($main::ReportText{$key}, 1) * 1000;
-        $median{$mb} = $t[0];
-        printf "  %-16s %d MB  median %7.1f  min %7.1f  max %7.1f   bare text widget %7.1f  ratio %.2f"
-             . "   (one insert: %.0f)\n", $main::ReportLabel{$key}, $mb, @t, $y[0], $t[0] / $y[0], $whole;
+        my @p  = stats(@post);
+        my @s  = stats(@show);
+        my @yp = stats(@ypass);
+        my @ys = stats(@yshow);
+        $median{$mb} = $p[0];
+        printf "  %-16s %2d MB, %5d files  post-processing median %8.1f  min %8.1f  max %8.1f"
+             . "   yardstick %7.1f  ratio %5.1f   processor time %8.1f\n", $main::ReportLabel{$key}, $mb,
+               scalar @files, @p, $yp[0], $p[0] / ($yp[0] || 1e-3), (stats(@cpu))[0];
+        printf "  %-16s %23s  shown in the tab  median %8.1f  min %8.1f  max %8.1f"
+             . "   bare text widget %7.1f  ratio %5.2f\n", '', '', @s, $ys[0], $s[0] / ($ys[0] || 1e-3);
+        unlink $path;
     }
-    printf "  %-16s ratio 5 MB / 1 MB: %.2f\n", $main::ReportLabel{$key}, $median{5} / $median{1};
+    my @have = sort { $a <=> $b } keys %median;
+    printf "  %-16s post-processing ratios: %s\n", $main::ReportLabel{$key},
+        join '  ', map { sprintf '%d MB / %d MB %.1f', $have[$_], $have[$_ - 1], $median{$have[$_]} / ($median{$have[$_ - 1]} || 1e-3) }
+                   1 .. $#have;
 }
 
-# Shapes that make a rewrite that backtracks take time that grows with the
-# square of their length: long runs of blanks, carriage returns, dots and
-# line ends that lead nowhere, one very long line.
+# Shapes that make a rewrite that backtracks, or is repeated once per
+# match on a line, take time that grows with the square of their length.
+my $token = 'x' x 45;
 my %shapes = (
-    'blanks, no line end'     => sub { 'x' . (' ' x ($_[0] - 2)) . 'x' },
-    'CRs, no line feed'       => sub { "\r" x ($_[0] - 1) . 'x' },
-    'banner dots'             => sub { 'QuarlCheck rev ' . ('.' x ($_[0] - 15)) },
-    'one long xref line'      => sub { "*** Program: P\n    in (" . ('/x' x ($_[0] / 2 - 20)) . ") is\n" },
-    'xref, short lines'       => sub { "*** Program: P\n" . ((' ' x 60) . "(x)  \n" ) x ($_[0] / 67) },
+    'blanks, no line end'      => sub { 'x' . (' ' x ($_[0] - 2)) . 'x' },
+    'CRs, no line feed'        => sub { "\r" x ($_[0] - 1) . 'x' },
+    'banner dots'              => sub { 'QuarlCheck rev ' . ('.' x ($_[0] - 15)) },
+    'one long xref line'       => sub { "*** Program: P\n    in (" . ('/x' x ($_[0] / 2 - 20)) . ") is\n" },
+    'xref, short lines'        => sub { "*** Program: P\n" . ((' ' x 60) . "(x)  \n" ) x ($_[0] / 67) },
     'defined at line, no path' => sub { "*** Program: P\n" . ('a defined at line 1 of x ' x ($_[0] / 25)) . "\n" },
+    'defined at line, one line' => sub { "*** Program: P\n" . ("a defined at line 1 of $token " x ($_[0] / 70)) . "\n" },
 );
 print "post-processing alone, shapes that would be quadratic (ms)\n";
+@main::LastFileGroup = files_for(1);
 for my $name (sort keys %shapes) {
     my @t;
-    for my $mb (1, 5) {
+    for my $mb (0.2, 1) {
         my $text = $shapes{$name}->($mb * 1_000_000);
         my @runs;
         for (1 .. 3) {
@@ -173,6 +214,6 @@ for my $name (sort keys %shapes) {
         }
         push @t, (stats(@runs))[0];
     }
-    printf "  %-26s 1 MB %7.1f  5 MB %7.1f  ratio %.2f\n", $name, @t, $t[1] / ($t[0] || 0.001);
+    printf "  %-26s 0.2 MB %8.1f  1 MB %8.1f  ratio %.2f\n", $name, @t, $t[1] / ($t[0] || 0.001);
 }
 $mw->destroy;

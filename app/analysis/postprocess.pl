@@ -4,14 +4,16 @@
 # hint, clipped source paths, the reflowed cross-reference and its options
 # block removed or moved.
 #
-# Reports reach 5 MB, so no rewrite may backtrack over the text: each is a
-# substitution whose start is pinned (the text's start, a line start, the
-# first character of a run) and that cannot run past its line, or a plain
-# search with index. The work then grows with the report's size only.
+# Reports reach hundreds of megabytes, so every rewrite takes time that
+# grows with the report's size only: no substitution backtracks over the
+# text (each has its start pinned: the text's start, a line start, the
+# first character of a run) or is repeated once per match, and the
+# rewrites of lines run over the report a piece at a time, so that the
+# window is redrawn between pieces and no rewrite copies the whole report.
 use strict;
 use warnings;
 
-our (%ReportText, %Project, @LastFileGroup, $ProgRev, $DEBUG, $RefDebug);
+our (%ReportText, %Project, $ProgRev, $DEBUG, $RefDebug);
 
 # The hook behind the loading of one report: rewrites its text in place.
 sub QUARL_ReportPostprocessor {
@@ -21,26 +23,71 @@ sub QUARL_ReportPostprocessor {
     AppReportKeyCheck($rtn, $key);
     $ReportText{$key} = '' unless defined $ReportText{$key};
     my $text = \$ReportText{$key};
-    QUARL_ReportClean($text);
     # A report saved with its project was finished when it was made.
-    return unless UtilBooleanParse($generated, 0);
-    QUARL_ReportBannerReplace($text);
+    my $full = UtilBooleanParse($generated, 0);
+    my $xref = $key eq 'REPORT_XREF';
+    my @steps;
+    if ($full) {
+        my $paths = ($key eq 'REPORT_ANALYSIS' || $xref) && UtilBooleanParse($Project{OPT_BOX_CLIP_PATHS}, 0)
+            ? QUARL_ReportPathsTableGet(QUARL_ReportPathLimitGet()) : undef;
+        push @steps, sub { QUARL_ReportPathsClip($_[0], $paths) } if $paths;
+        push @steps, \&QUARL_ReportXrefReflow if $xref && index($$text, '*** Program:') >= 0;
+    }
+    return unless QUARL_ReportPiecesRewrite($text, $xref, $full, @steps);
+    return unless $full;
     QUARL_ReportCallTreeHint($text) if $key eq 'REPORT_CALLTREE';
-    QUARL_ReportPathsClip($text)
-        if ($key eq 'REPORT_ANALYSIS' || $key eq 'REPORT_XREF') && UtilBooleanParse($Project{OPT_BOX_CLIP_PATHS}, 0);
-    QUARL_ReportXrefReflow($text) if $key eq 'REPORT_XREF';
     QUARL_ReportOptionsMove($text, $key eq 'REPORT_STATISTICS');
     return;
+}
+
+# The text is rewritten a piece of about this size at a time.
+our $ReportPieceSize = 1 << 20;
+
+# Cleans the text up and runs the rewrites of lines over it, a piece at a
+# time; with BANNER, the banner of the first piece is replaced after its
+# clean-up. A piece ends where no rewrite can reach across: before a line
+# that begins with no white space (so every run of line ends before it,
+# every blank line and every indented line a reference is moved up from
+# stays with the piece before) and, in the cross-reference, with no path
+# (lines of paths are joined). The window is redrawn between pieces; false
+# when it went away meanwhile.
+sub QUARL_ReportPiecesRewrite {
+    my ($text, $xref, $banner, @steps) = @_;
+    my $end_re = $xref ? qr{\n(?=[^\s./\\])} : qr{\n(?=\S)};
+    my $size = length $$text;
+    my ($out, $at) = ('', 0);
+    while ($at < $size) {
+        my $end = $size;
+        if ($size - $at > $ReportPieceSize) {
+            pos($$text) = $at + $ReportPieceSize;
+            $end = $+[0] if $$text =~ /$end_re/g;
+        }
+        my $piece = substr($$text, $at, $end - $at);
+        QUARL_ReportClean(\$piece);
+        QUARL_ReportBannerReplace(\$piece) if $banner && $at == 0;
+        $_->(\$piece) for @steps;
+        $out .= $piece;
+        $at = $end;
+        return 0 if $at < $size && !AppReportLoadPause();
+    }
+    $$text = $out;
+    return 1;
 }
 
 # CR LF and CR CR LF become LF, blanks at line ends go, form feeds become
 # line ends, and no more than one blank line is left anywhere.
 sub QUARL_ReportClean {
     my ($text) = @_;
-    # The look-behinds start a match only at the first character of a run,
+    # The look-behind starts a match only at the first character of a run,
     # so a long run that is not followed by a line end is looked at once.
     $$text =~ s/(?<!\r)\r++\n/\n/g;
-    $$text =~ s/(?<![ \t])[ \t]++\n/\n/g;
+    # Blanks before line ends are found from the line end, in the text
+    # reversed: reports are full of blanks, and few of them end a line.
+    if ($$text =~ /[ \t]\n/) {
+        my $reversed = reverse $$text;
+        $reversed =~ s/\n[ \t]++/\n/g;
+        $$text = reverse $reversed;
+    }
     $$text =~ tr/\f/\n/;
     $$text =~ s/\n{3,}/\n\n/g;
     return;
@@ -66,44 +113,6 @@ sub QUARL_ReportCallTreeHint {
     return if UtilBooleanParse($Project{OPT_BOX_CTREE_TRIM}, 0);
     return unless $$text =~ /\A\s*+Error: File is too large/i;
     $$text .= "\nTurn Trim Tree option ON for call trees\n";
-    return;
-}
-
-# The longest source path a report shows whole: the report width, kept
-# within 45 to 128, less 25.
-sub QUARL_ReportPathLimitGet {
-    my $width = $Project{DATA_ENTRY_REPORT_WIDTH};
-    $width = 75 unless defined $width && $width =~ /\A\d+\z/;
-    $width = 45  if $width < 45;
-    $width = 128 if $width > 128;
-    return $width - 25;
-}
-
-# The path with its leading directories folded into "...", one at a time,
-# until it fits the limit or only its last directory is left.
-sub QUARL_ReportPathShorten {
-    my ($name, $limit) = @_;
-    while (length $name > $limit && ($name =~ tr{/\\}{}) >= 2) {
-        $name =~ s{\A[^/\\]*+[/\\][^/\\]*+}{...};
-    }
-    return $name;
-}
-
-# Every source path of the last run that is longer than the limit is shown
-# short wherever the report names it, in any case. Characters that paths
-# may carry in other spellings match any character.
-sub QUARL_ReportPathsClip {
-    my ($text) = @_;
-    my $limit = QUARL_ReportPathLimitGet();
-    for my $file (@LastFileGroup) {
-        next unless defined $file;
-        (my $full = $file) =~ s/[ \t]++\z//;
-        next unless length $full > $limit;
-        my $short = QUARL_ReportPathShorten($full, $limit);
-        next if $short eq $full;
-        my $pattern = join '', map { m{[A-Za-z0-9_:/\\ .-]} ? quotemeta : '.' } split //, $full;
-        $$text =~ s/$pattern/$short/gis;
-    }
     return;
 }
 

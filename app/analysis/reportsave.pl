@@ -64,7 +64,8 @@ sub AppReportFileWrite {
     AppReportKeyCheck($rtn, $key, 1);
     UtilInternalError("$rtn: $path") if !defined $path || $path eq '' || !UtilPathIsAbsolute($path);
     my $label = AppReportLabelGet($key);
-    unless (AppReportTextWrite($path, AppReportSaveText($key))) {
+    my $kept = AppReportKeptCopy($key, $path);
+    unless (defined $kept ? $kept : AppReportTextWrite($path, AppReportSaveText($key))) {
         AppStatusUpdate("$label - Not saved");
         return 0;
     }
@@ -175,7 +176,8 @@ sub AppReportSaveAllToDir {
             next;
         }
         next if $held && !AppReportHeldGet($key);
-        return 0 unless AppReportTextWrite($file, $ReportText{$key});
+        my $kept = AppReportKeptCopy($key, $file);
+        return 0 unless defined $kept ? $kept : AppReportTextWrite($file, $ReportText{$key});
     }
     return 1;
 }

@@ -20,7 +20,7 @@ our $ReportsAvailable = 0;
 
 # The Analysis Report as its file held it, until its findings are tied to
 # the lines shown.
-my $ReportAnalysisRaw;
+our $ReportAnalysisRaw = undef;
 
 sub AppReportsAvailableSet { $ReportsAvailable = $_[0] ? 1 : 0; return }
 sub AppReportsAvailableGet { return $ReportsAvailable }
@@ -134,13 +134,7 @@ sub AppReportLoadOne {
     $RefDebug->($rtn) if $DEBUG;
     AppReportKeyCheck($rtn, $key);
     my $ext = $ReportExten{$key};
-    my $path = "$RptBase.$ext";
-    $ReportText{$key} = $RptBase ne '' && $ext ne 'none' ? UtilFileRead($path, -verbose => 1) : '';
-    # Held for saving only when the text is the whole file, not a stand-in.
-    AppReportHeldSet($key, $ReportText{$key} ne '' && length $ReportText{$key} == (-s $path || 0));
-    $ReportAnalysisRaw = $ReportText{$key} if $key eq 'REPORT_ANALYSIS';
-    UtilHookCall($RefHookReportLoadOne, $key, $generated);
-    GuiViewportTextSet($viewport, $ReportText{$key});
+    AppReportFileLoad($viewport, $key, $RptBase ne '' && $ext ne 'none' ? "$RptBase.$ext" : '', $generated);
     GuiFindBarReset($viewport);
     AppStatusUpdate();
     return;

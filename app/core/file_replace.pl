@@ -10,6 +10,8 @@ our ($UID, $IsWindows, $DEBUG, $RefDebug);
 # Replaces the file at PATH by TEXT without ever leaving a damaged file: the
 # text goes to a new file beside it (made exclusively, never through a
 # link), is flushed to the disk, and only then takes the old file's place.
+# TEXT may be a routine that writes the content to the handle it is given
+# and returns true when it could.
 # The empty string on success; otherwise which step failed ("create",
 # "write" or "remove"), with $! saying why, the previous file as it was
 # and no new file left behind. The new file is locked while it is written;
@@ -25,7 +27,7 @@ sub UtilFileReplace {
     return 'create' unless $fh;
     flock $fh, LOCK_EX | LOCK_NB;
     binmode $fh;
-    my $ok = print {$fh} $text;
+    my $ok = ref $text eq 'CODE' ? $text->($fh) : print {$fh} $text;
     $ok &&= $fh->flush;
     $ok &&= UtilFileSync($fh);
     $ok = close($fh) && $ok;

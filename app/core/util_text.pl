@@ -73,11 +73,8 @@ sub UtilQuotedCharsMap {
     $text =~ s/\\"/\x07/g;
     if (%use) {
         my $class = join '', map { quotemeta } keys %use;
-        while ($text =~ /"([^"]*)"/) {
-            my $inner = $1;
-            $inner =~ s/([$class])/$use{$1}/g;
-            $text =~ s/"[^"]*"/\x08$inner\x08/;
-        }
+        # One pass from left to right: each phrase is met once.
+        $text =~ s{"([^"]*+)"}{"\x08" . ($1 =~ s/([$class])/$use{$1}/gr) . "\x08"}ge;
     }
     $text =~ s/\x08/"/g;
     $text =~ s/\x07/\\"/g;

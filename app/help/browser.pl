@@ -192,12 +192,11 @@ sub BrowserWindowCreate {
     $self->{FrameRight}->grid(-row => 2, -column => 1, -sticky => 'nsew');
     # Preformatted lines do not wrap: a scroll bar below brings their ends
     # into view when they are wider than the window.
-    my $text = $self->{FrameRight}->Scrolled('ROText', -scrollbars => 'osoe', -relief => 'sunken',
+    $self->{TextBox} = $self->BrowserTextAreaCreate($self->{FrameRight}, -relief => 'sunken',
         -takefocus => 0, -background => $self->{ColorBackground},
         -height => $self->{TextRows}, -width => $self->{TextCols},
         -font => $self->{FontTextNormal}, -insertbackground => '#FFFFFF',
-        -wrap => $self->{UseWrap} ? 'word' : 'none')->pack(-expand => 1, -fill => 'both');
-    $self->{TextBox} = $text->Subwidget('scrolled');
+        -wrap => $self->{UseWrap} ? 'word' : 'none');
     $self->BrowserTextTagsCreate;
 
     $self->{FramePad} = $main->Label(-text => ' ');
@@ -260,6 +259,7 @@ sub ResetDocument {
     $text->tagConfigure(@$_) for @{$self->{TextTags}};
     $_->delete for @{$self->{PageImages}};
     $self->{PageImages} = [];
+    $self->BrowserTextBarsReset;
     $self->{$_} = undef for qw(DocName HTML_NameToLink LineNumMax TextLocHighlight);
     return;
 }

@@ -59,7 +59,7 @@ sub PageTextPrepare {
     $t =~ tr/\x01\x02//d;
     $t =~ tr/\t/ /;
     $t =~ tr/\f/\n/;
-    $t =~ s/\r+\n/\n/g;
+    $t =~ s/(?<!\r)\r++\n/\n/g;
     $t =~ tr/\r//d;
     $t =~ s/<P>/\n\n/gi;
     $t =~ s/<BR>/\n/gi;
@@ -83,7 +83,9 @@ sub PageTextPrepare {
 
     # Byte 1 cuts the text into wrapped pieces and preformatted blocks.
     $t =~ s/<PRE>\n*/\x01<\/WRAP><PRE>/gi;
-    $t =~ s/\s*<\/PRE>/\x01<\/PRE><WRAP>/gi;
+    # White space is taken from the start of its run only, so a long run
+    # that no end tag follows is looked at once.
+    $t =~ s/(?<!\s)\s*+<\/PRE>/\x01<\/PRE><WRAP>/gi;
     my @pieces = split /\x01/, "<WRAP>$t</WRAP>", -1;
     for (@pieces) {
         next unless /<WRAP>/i;
@@ -98,8 +100,8 @@ sub PageTextPrepare {
 
     $t =~ s/<(A|FONT|IMG)\s+(COLOR|HREF|NAME|SRC|TOPIC)\s*=\s*"([^"]*)"\s*>/'<' . uc($1) . ' ' . uc($2) . qq(="$3">)/gie;
     $t =~ s/\n{3,}/\n\n/g;
-    $t =~ s/ *(<A [A-Z]+="[^"]*">)\s+/$1/g;
-    $t =~ s/\s*\z/\n/;
+    $t =~ s/(?<! ) *+(<A [A-Z]+="[^"]*+">)\s++/$1/g;
+    $t =~ s/(?<!\s)\s*+\z/\n/;
     return $t;
 }
 
@@ -123,64 +125,90 @@ sub PageLinesParse {
     my @lines = split /\n/, $t, -1;
     pop @lines;
     my (@topics, %names, @tags, %target);
-    my $tagre = qr{<(/?)([A-Za-z_]+)>|<A HREF="([^"]*)">|<(FONT|IMG)(\s[^>]*)>}i;
     for my $i (0 .. $#lines) {
         my $n = $i + 1;
-        my $line = $lines[$i];
-        while ($line =~ /<A (NAME|TOPIC)="([^"]*)">/) {
-            my ($kind, $value, $at) = ($1, $2, $-[0]);
-            substr($line, $at, $+[0] - $at) = '';
-            if ($kind eq 'NAME') {
-                my $key = AppBrowserLinkNameAdjust('PageLinesParse', $value);
-                $names{$key} = $n if $key ne '';
-                next;
-            }
-            my ($title, $to) = ($value, undef);
-            ($title, $to) = ($1, $2) if $value =~ /\A(.*\S)\s*=>\s*(\S+)\z/s;
-            if ($useprevnext && $title =~ /\A(previous|next)\z/i) {
-                $target{lc $1} = $to if defined $to;
-                next;
-            }
-            if ($title =~ /\A\s*COPY_?[^A-Za-z0-9_]*LINE\s*\z/i) {
-                ($title = substr($line, $at)) =~ s/\A\s+//;
-                $title =~ s/\.+\s*\z//;
-            } elsif ($title =~ /\A\s*SEPARATOR\s*\z/i) {
-                $title = '';
-            }
-            push @topics, $title;
-            next if $title eq '';
-            my $key = AppBrowserLinkNameAdjust('PageLinesParse', $title);
-            $names{$key} = defined $to ? $to : $n if $key ne '';
-        }
+        my $line = PageLineTopicsTake($lines[$i], $n, $useprevnext, \@topics, \%names, \%target);
         $line =~ s/(<IMG(?:\s[^>]*)?>)/$1<\/IMG>/gi;
-
-        my ($out, $last) = ('', 0);
-        while ($line =~ /$tagre/g) {
-            my ($start, $end) = ($-[0], $+[0]);
-            my ($slash, $word, $href, $kind, $attr) = ($1, $2, $3, $4, $5);
-            $out .= substr($line, $last, $start - $last);
-            $last = $end;
-            my ($name, $value);
-            if (defined $word) {
-                $name = uc $word;
-                $name = 'LINK' if $name eq 'A' && $slash eq '/';
-                $name = 'EM' if $name eq 'I';
-                $name = $slash . $name;
-            } elsif (defined $href) {
-                ($name, $value) = ('LINK', $href);
-            } else {
-                $name = uc $kind;
-                $value = $attr;
-                if ($name eq 'IMG') {
-                    ($value) = $attr =~ /SRC(.*)\z/is;
-                }
-            }
-            push @tags, [$name, "$n." . length($out), $value];
-        }
-        $lines[$i] = $out . substr($line, $last);
+        $lines[$i] = PageLineTagsTake($line, $n, \@tags);
     }
     return {lines => \@lines, topics => \@topics, names => \%names, tags => \@tags,
             previous => $target{previous}, next => $target{next}};
+}
+
+# A topic copied from its line takes this much of it at most: a row of the
+# topics list shows a title, and a line full of such topics would copy the
+# rest of the line once for each.
+my $MAX_TOPIC_COPY = 200;
+
+# Named places and topics of line N, left to right, into the topics, the
+# name map and the Previous/Next targets; returns the line without them.
+# A copied title is the rest of the line as it stands when its tag is
+# taken: the tags before it gone, those after it still there.
+sub PageLineTopicsTake {
+    my ($line, $n, $useprevnext, $topics, $names, $target) = @_;
+    return $line unless index($line, '<A ') >= 0;
+    my ($out, $last) = ('', 0);
+    while ($line =~ /<A (NAME|TOPIC)="([^"]*+)">/g) {
+        my ($kind, $value, $end) = ($1, $2, $+[0]);
+        $out .= substr($line, $last, $-[0] - $last);
+        $last = $end;
+        if ($kind eq 'NAME') {
+            my $key = AppBrowserLinkNameAdjust('PageLinesParse', $value);
+            $names->{$key} = $n if $key ne '';
+            next;
+        }
+        my ($title, $to) = ($value, undef);
+        ($title, $to) = ($1, $2) if $value =~ /\A(.*\S)\s*=>\s*(\S+)\z/s;
+        if ($useprevnext && $title =~ /\A(previous|next)\z/i) {
+            $target->{lc $1} = $to if defined $to;
+            next;
+        }
+        if ($title =~ /\A\s*COPY_?[^A-Za-z0-9_]*LINE\s*\z/i) {
+            $line =~ /\G\s*+/gc;
+            $title = substr($line, pos($line), $MAX_TOPIC_COPY);
+            pos($line) = $end;
+            $title =~ s/(?<!\.)\.++\s*+\z//;
+        } elsif ($title =~ /\A\s*SEPARATOR\s*\z/i) {
+            $title = '';
+        }
+        push @$topics, $title;
+        next if $title eq '';
+        my $key = AppBrowserLinkNameAdjust('PageLinesParse', $title);
+        $names->{$key} = defined $to ? $to : $n if $key ne '';
+    }
+    return $out . substr($line, $last);
+}
+
+# The tags of line N taken out, left to right, each with its place: the
+# line number and the column it had once the tags before it were gone.
+# Returns the line without them.
+sub PageLineTagsTake {
+    my ($line, $n, $tags) = @_;
+    my $tagre = qr{<(/?)([A-Za-z_]+)>|<A HREF="([^"]*)">|<(FONT|IMG)(\s[^>]*)>}i;
+    my ($out, $last) = ('', 0);
+    while ($line =~ /$tagre/g) {
+        my ($start, $end) = ($-[0], $+[0]);
+        my ($slash, $word, $href, $kind, $attr) = ($1, $2, $3, $4, $5);
+        $out .= substr($line, $last, $start - $last);
+        $last = $end;
+        my ($name, $value);
+        if (defined $word) {
+            $name = uc $word;
+            $name = 'LINK' if $name eq 'A' && $slash eq '/';
+            $name = 'EM' if $name eq 'I';
+            $name = $slash . $name;
+        } elsif (defined $href) {
+            ($name, $value) = ('LINK', $href);
+        } else {
+            $name = uc $kind;
+            $value = $attr;
+            if ($name eq 'IMG') {
+                ($value) = $attr =~ /SRC(.*)\z/is;
+            }
+        }
+        push @$tags, [$name, "$n." . length($out), $value];
+    }
+    return $out . substr($line, $last);
 }
 
 # Start and end tags paired in page order; a second start of a name before
@@ -252,21 +280,40 @@ sub PageImageFormatGet {
 
 # The toolkit's decoders can crash the process on a damaged file (a GIF
 # whose blocks run past its end, a header that asks for gigabytes), so an
-# image is only handed to them when its structure holds together. True
-# when the file looks sound.
+# image is only handed to them when its structure holds together. It is
+# judged by its size and its header before the rest is read, and no more
+# than the limit is ever read: a help image is small. True when the file
+# looks sound.
 my $MAX_IMAGE_PIXELS = 16_000_000;
+my $MAX_IMAGE_READ_SIZE = 16_000_000;
+my %ImageSignature = (gif => qr/\AGIF8[79]a/, png => qr/\A\x89PNG\r\n\x1a\n/, jpeg => qr/\A\xFF\xD8/);
 
 sub PageImageIsSound {
     my ($path, $format) = @_;
+    return 0 unless $ImageSignature{$format};
     open my $fh, '<:raw', $path or return 0;
-    local $/;
-    my $data = <$fh>;
+    my $size = -s $fh;
+    my ($data, $rest) = ('', '');
+    my $ok = defined $size && -f _ && $size <= $MAX_IMAGE_READ_SIZE
+          && defined read($fh, $data, 64) && $data =~ $ImageSignature{$format}
+          && PageImageHeaderIsSound($data, $format)
+          && defined read($fh, $rest, $MAX_IMAGE_READ_SIZE + 1 - length $data)
+          && length($data) + length($rest) <= $MAX_IMAGE_READ_SIZE;
     CORE::close $fh;
-    return 0 unless defined $data;
+    return 0 unless $ok;
+    $data .= $rest;
     return PageImageGifIsSound($data) if $format eq 'gif';
     return PageImagePngIsSound($data) if $format eq 'png';
-    return PageImageJpegIsSound($data) if $format eq 'jpeg';
-    return 0;
+    return PageImageJpegIsSound($data);
+}
+
+# The size a GIF or PNG header gives; a JPEG gives its size further on.
+sub PageImageHeaderIsSound {
+    my ($head, $format) = @_;
+    return length $head >= 13 && PageImageSizeIsSound(unpack 'v v', substr($head, 6, 4)) if $format eq 'gif';
+    return length $head >= 24 && substr($head, 12, 4) eq 'IHDR' && PageImageSizeIsSound(unpack 'N N', substr($head, 16, 8))
+        if $format eq 'png';
+    return 1;
 }
 
 sub PageImageSizeIsSound {

@@ -60,10 +60,12 @@ sub GuiViewportCreate {
 # Replaces the viewport's text. The text widget takes time that grows with
 # the square of the number of lines given to one insert (5 MB of report in
 # one piece take seconds), so the text goes in in pieces of whole lines.
+# The routine given as -pause runs between two pieces; when it returns
+# false, the rest is left out.
 my $ViewportPieceSize = 16384;
 
 sub GuiViewportTextSet {
-    my ($viewport, $text) = @_;
+    my ($viewport, $text, %opt) = @_;
     my $rtn = 'GuiViewportTextSet';
     $RefDebug->($rtn) if $DEBUG;
     UtilInternalError($rtn) unless $viewport;
@@ -75,6 +77,7 @@ sub GuiViewportTextSet {
         $end = $size - 1 if $end < 0;
         $viewport->insert('end', substr($text, $at, $end + 1 - $at));
         $at = $end + 1;
+        last if $opt{-pause} && $at < $size && !$opt{-pause}->();
     }
     return;
 }

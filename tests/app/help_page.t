@@ -148,6 +148,13 @@ for my $c (@cases) {
     check(render($source), $want, $name);
 }
 
+subtest 'copied titles: the rest of the line as it stands, at most 200 characters of it' => sub {
+    my $words = join ' ', map { "word$_" } 1 .. 100;
+    my $got = render(qq(<A TOPIC="COPY_LINE"> first <A TOPIC="COPY_LINE">second...\n\n<A TOPIC="COPY_LINE">$words\n));
+    is_deeply($got->{topics}, ['', 'first <A TOPIC="COPY_LINE">second', 'second', substr($words, 0, 200)],
+              'the tags after a topic are in its title; a long line gives its first 200 characters');
+};
+
 subtest 'the link is clickable and shows the hand' => sub {
     render(qq(<A HREF="#5">go</A>\n));
     is_deeply([sort $text->tagBind('link0001')], ['<Button-1>', '<Enter>', '<Leave>'], 'bound to click, enter and leave')
@@ -259,6 +266,32 @@ subtest 'images are scaled to the window' => sub {
               'subsampled by 3, kept, halved at the limit, halved for height; missing, broken and unknown ones show nothing');
     is($got->{text}, '   x     y      ', 'the text around them is intact')
         or diag($got->{text});
+};
+
+# The bytes this process has read so far (Linux counts them).
+sub bytes_read {
+    open my $io, '<', "/proc/$$/io" or return undef;
+    my ($n) = map { /^rchar: (\d+)/ ? $1 : () } <$io>;
+    return $n;
+}
+
+subtest 'an image is judged by its size and its header before it is read' => sub {
+    plan(skip_all => 'no count of the bytes read') unless defined bytes_read();
+    # A sparse file of 2 GB that begins as a small GIF, and one of 8 MB
+    # whose header asks for 65535 by 65535 pixels.
+    my %file = ('vast-file.gif' => 2**31, 'vast-header.gif' => 8_000_000);
+    for my $name (sort keys %file) {
+        open my $fh, '>:raw', "$help/$name" or die;
+        print {$fh} $name eq 'vast-file.gif' ? "GIF89a\x10\x00\x10\x00\x00\x00\x00" : "GIF89a\xff\xff\xff\xff\x00\x00\x00";
+        truncate $fh, $file{$name} or die "truncate: $!";
+        close $fh;
+        my $before = bytes_read();
+        render(qq(<IMG SRC="$name">x\n));
+        my $read = bytes_read() - $before;
+        is(scalar(() = $text->imageNames), 0, "$name: not shown");
+        cmp_ok($read, '<', 1_000_000, "$name: hardly read ($read bytes)");
+        unlink "$help/$name";
+    }
 };
 
 subtest 'styles after an image on its line stay on their words' => sub {

@@ -114,6 +114,23 @@ subtest 'long paths' => sub {
     is(post('REPORT_STATISTICS', 1, $in), $in, 'not the statistics');
     is(post('REPORT_CALLTREE', 1, $in), $in, 'nor the call tree');
     is(post('REPORT_ANALYSIS', 0, $in), $in, 'nor a saved report');
+
+    # Paths that begin or end with one another: where the report names the
+    # longer, the longer is clipped; an odd character matches odd ones.
+    my $src = '/home/user/projects/physics/solver/src';
+    @main::LastFileGroup = ("$src/main.f", "$src/main.f-kept-as-it-was-before.f", "$src/io.f", "/data$src/io.f",
+                            "$src/my+file.f");
+    my %short = map { $_ => QUARL_ReportPathShorten($_, 35) } @main::LastFileGroup;
+    my @cases = (
+        ["$src/main.f-kept-as-it-was-before.f(3): x", "$short{qq($src/main.f-kept-as-it-was-before.f)}(3): x",
+         'the longer of two that begin alike'],
+        ["$src/main.f(3): x", "$short{qq($src/main.f)}(3): x", 'and the shorter where it stands alone'],
+        ["/data$src/io.f", $short{"/data$src/io.f"}, 'a path that ends with another keeps its head'],
+        ["$src/my~file.f $src/myxfile.f", "$short{qq($src/my+file.f)} $src/myxfile.f",
+         'an odd character matches an odd one, not a letter'],
+        ["$src/main.f\n90", "$short{qq($src/main.f)}\n90", 'a path never spans a line end'],
+    );
+    is(post('REPORT_ANALYSIS', 1, "$_->[0]\n"), "$_->[1]\n", $_->[2]) for @cases;
     $main::Project{OPT_BOX_CLIP_PATHS} = 0;
     is(post('REPORT_ANALYSIS', 1, $in), $in, 'nor with Clip long paths unset');
 };
@@ -137,6 +154,10 @@ subtest 'cross-reference reflow' => sub {
         ['defined at line ... of path', "    BOUND          SUBROUTINE  defined at line 44 of $path\n",
          "    BOUND          SUBROUTINE  defined at line 44\n" . (' ' x 31) . "of $path\n"],
         ['in any case', "    X  DEFINED AT LINE 7 OF $path\n", "    X  DEFINED AT LINE 7\n" . (' ' x 7) . "OF $path\n"],
+        ['defined at line ... of path, twice on a line: each under its own "defined"',
+         "    A defined at line 1 of $path B defined at line 2 of $path\n",
+         "    A defined at line 1\n      of $path B defined at line 2\n" . (' ' x (length($path) + 30))
+         . "of $path\n"],
         ['a short path after defined', "    X defined at line 7 of /src/heat.f\n", "    X defined at line 7 of /src/heat.f\n"],
         ['\001 characters go', "a\001b\n", "ab\n"],
         ['references far right go under the line before', "    NSTEPS  variable  10-DEC\n" . (' ' x 69)
@@ -227,6 +248,39 @@ subtest "the analyzer's reports" => sub {
     like($xref, qr{^    file\n\Q$dir\E/heat\.f\n\n    file\n}m, 'long source paths at the left');
     like($xref, qr{defined at line 44\n {31}of \Q$dir\E/solver\.f\n}, 'where a routine is defined');
     like($xref, qr{ 14-DEC 24-SET 30-SET\n {10}36-USE\n\n}, 'references under their line');
+};
+
+# Large reports are rewritten a piece at a time; where the pieces end, no
+# rewrite may notice. Reports of the shapes every rewrite looks for, cut
+# into pieces as small as a line, come out as they do whole.
+subtest 'in pieces as whole' => sub {
+    my @files = map { "/home/user/projects/climate/src/comp$_/physics/unit_$_.f90" } 1 .. 30;
+    local @main::LastFileGroup = @files;
+    local $main::Project{OPT_BOX_CLIP_PATHS} = 1;
+    local $main::Project{OPT_BOX_CTREE_TRIM} = 0;
+    my @lines = (
+        sub { "$_[0](12): warning 102: variable V is declared  \n" },
+        sub { "*** Program: P\n\n  Source files:\n" . (' ' x 30) . "$_[0]\n\n    in ($_[0]) is PROGRAM P, lines 8\n\n" },
+        sub { (' ' x 69) . "30-ARG\n" . (' ' x 31) . "(/inc/params.inc) 5-DEC\n" },
+        sub { (' ' x 88) . "(/p.inc)   6-DEC\n" },
+        sub { "  S  SUBROUTINE  defined at line 44 of $_[0]\r\n" },
+        sub { (' ' x 30) . '/src/fortran/' . ('x' x 40) . "\n\n" },
+        sub { '../a/' . ('y' x 35) . "\n\n" },
+        sub { "    NSTEPS  variable  10-DEC\n" },
+        sub { "a line\n" }, sub { "\n" }, sub { "\n\n\n" }, sub { "\f" }, sub { "  \t \n" }, sub { "x\r\r\n" },
+        sub { "\001x\n" },
+    );
+    srand 11;
+    my @differ;
+    for my $case (1 .. 400) {
+        my $text = $case % 3 ? "QuarlCheck rev. 2.04   Report\n\nDefault options:\n  -x\nCommand options:\n  -s\n\n" : '';
+        $text .= $lines[rand @lines]->($files[rand @files]) for 1 .. 1 + rand 60;
+        my $key = (qw(REPORT_ANALYSIS REPORT_XREF REPORT_STATISTICS REPORT_XREF))[$case % 4];
+        my $whole = post($key, 1, $text);
+        local $main::ReportPieceSize = 1 + $case % 97;
+        push @differ, $case if post($key, 1, $text) ne $whole;
+    }
+    is_deeply(\@differ, [], 'no report differs');
 };
 
 done_testing();
