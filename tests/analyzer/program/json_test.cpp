@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "harness.hpp"
 #include "json_value.hpp"
@@ -17,18 +16,6 @@ std::vector<std::string> exampleSources() {
     for (const char* f : {"heat.f", "plateio.f", "solver.f", "checks.f90", "report.f90"})
         v.push_back(std::string(EXAMPLE_DIR) + "/" + f);
     return v;
-}
-
-// Line indices (0-based) of the messages of the report's "Messages:" part.
-std::vector<size_t> messageLines(const std::vector<std::string>& lnt) {
-    static const std::regex message(R"(^(.*\(\d+\): )?(error|warning|FYI) \d+: )");
-    std::vector<size_t> at;
-    bool in = false;
-    for (size_t i = 0; i < lnt.size(); ++i) {
-        if (lnt[i] == "Messages:") in = true;
-        else if (in && std::regex_search(lnt[i], message)) at.push_back(i);
-    }
-    return at;
 }
 
 const char* reportSeverity(const std::string& s) { return s == "error" ? "error" : s == "warning" ? "warning" : "FYI"; }
@@ -46,7 +33,7 @@ TEST(Json, FindingsAreTheReportsMessagesInOrder) {
     const qt::Json doc = qt::parseJson(qt::readFile(dir + "/r.json"));
     const std::vector<std::string> lnt = qt::lines(qt::readFile(dir + "/r.lnt"));
 
-    const std::vector<size_t> at = messageLines(lnt);
+    const std::vector<size_t> at = qt::messageLines(lnt);
     const qt::Json& findings = doc["findings"];
     ASSERT_GT(at.size(), 20u);
     ASSERT_EQ(findings.size(), at.size());
