@@ -30,19 +30,29 @@ protected:
         return traits_type::not_eof(c);
     }
     int sync() override { return drain() ? 0 : -1; }
+    // large pieces go to the file without a copy
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (n < static_cast<std::streamsize>(buf_.size()) / 4) return std::streambuf::xsputn(s, n);
+        if (!drain()) return 0;
+        writeAll(s, static_cast<size_t>(n));
+        return error_ ? 0 : n;
+    }
 
 private:
     int fd_;
     std::vector<char> buf_;
     int error_ = 0;
-    bool drain() {
-        const char* p = pbase();
-        while (p < pptr() && !error_) {
-            ssize_t n = ::write(fd_, p, static_cast<size_t>(pptr() - p));
+    void writeAll(const char* p, size_t size) {
+        const char* end = p + size;
+        while (p < end && !error_) {
+            ssize_t n = ::write(fd_, p, static_cast<size_t>(end - p));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) error_ = n < 0 ? errno : EIO;
             else p += n;
         }
+    }
+    bool drain() {
+        writeAll(pbase(), static_cast<size_t>(pptr() - pbase()));
         setp(buf_.data(), buf_.data() + buf_.size());
         return !error_;
     }

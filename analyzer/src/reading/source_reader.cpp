@@ -221,7 +221,7 @@ void SourceReader::expandFile(int file, bool parentFree, const LineSink& sink, i
     bool free = detectFree(files_[file].path, raw, opt_.form, parentFree, files_[file].isInclude);
     files_[file].free = free;
     const bool repeat = files_[file].expansions++ > 0;
-    if (suppressions_ && !repeat) suppressions_->scan(file, raw, free, opt_.cols132 ? 132 : 72, diags_);
+    if (suppressions_ && !repeat) suppressions_->scan(file, text, raw, free, opt_.cols132 ? 132 : 72, diags_);
     if (files_[file].lineSeen.size() < raw.size()) files_[file].lineSeen.resize(raw.size(), 0);
     stack_.push_back(file);
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 #include <streambuf>
+#include <vector>
 
 #include "driver/cmdfile.hpp"
 #include "reports/reports.hpp"
@@ -12,27 +13,44 @@ namespace quarl {
 
 namespace {
 
-// Passes text on, counting its lines.
+// Passes text on in large pieces, counting its lines.
 class LineCountingBuf : public std::streambuf {
 public:
-    explicit LineCountingBuf(std::streambuf* to) : to_(to) {}
-    long lines() const { return lines_; }
+    explicit LineCountingBuf(std::streambuf* to) : to_(to), buf_(1 << 16) { setp(buf_.data(), buf_.data() + buf_.size()); }
+    ~LineCountingBuf() override { drain(); }
+    // The lines written so far.
+    long lines() {
+        lines_ += std::count(static_cast<const char*>(counted_), static_cast<const char*>(pptr()), '\n');
+        counted_ = pptr();
+        return lines_;
+    }
+    bool failed() const { return failed_; }
 
 protected:
     int overflow(int c) override {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        if (c == '\n') ++lines_;
-        return to_->sputc(static_cast<char>(c));
+        if (!drain()) return traits_type::eof();
+        if (c != traits_type::eof()) {
+            *pptr() = static_cast<char>(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
     }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        lines_ += std::count(s, s + n, '\n');
-        return to_->sputn(s, n);
-    }
-    int sync() override { return to_->pubsync(); }
+    int sync() override { return drain() && to_->pubsync() == 0 ? 0 : -1; }
 
 private:
     std::streambuf* to_;
+    std::vector<char> buf_;
+    const char* counted_ = buf_.data();
     long lines_ = 0;
+    bool failed_ = false;
+    bool drain() {
+        lines();
+        const std::streamsize n = pptr() - pbase();
+        if (n > 0 && to_->sputn(pbase(), n) != n) failed_ = true;
+        setp(buf_.data(), buf_.data() + buf_.size());
+        counted_ = pbase();
+        return !failed_;
+    }
 };
 
 std::string messageLine(const RunContext& ctx, const Diagnostic& d) {
@@ -109,7 +127,7 @@ void analysisReport(const RunContext& ctx, std::ostream& out) {
     o << "Summary: " << ctx.diags.count(Severity::Error) << " errors, " << ctx.diags.count(Severity::Warning)
       << " warnings, " << ctx.diags.count(Severity::Fyi) << " FYIs\n";
     o.flush();
-    if (!o) out.setstate(std::ios::badbit);
+    if (!o || counter.failed()) out.setstate(std::ios::badbit);
 }
 
 }  // namespace quarl

@@ -8,7 +8,7 @@ void gnuLines(const RunContext& ctx, const FindingSet& set, std::ostream& out) {
     std::string o;
     for (const Finding& f : set.list) {
         if (f.known) continue;
-        const Diagnostic& d = f.d;
+        const Diagnostic& d = *f.d;
         o.clear();
         if (d.file >= 0 && d.file < static_cast<int>(ctx.files.size())) {
             o += ctx.files[static_cast<size_t>(d.file)].path;

@@ -92,7 +92,8 @@ int reportedErrors(const std::string& lnt) {
 }
 
 std::vector<size_t> messageLines(const std::vector<std::string>& lnt) {
-    static const std::regex message(R"(^(.*\(\d+\): )?(error|warning|FYI) \d+: )");
+    // "FILE(LINE): ", "FILE: " (no line) or nothing (no file) before the severity
+    static const std::regex message(R"(^(.*: )?(error|warning|FYI) \d+: )");
     std::vector<size_t> at;
     bool in = false;
     for (size_t i = 0; i < lnt.size(); ++i) {
