@@ -28,6 +28,9 @@ const std::regex kEmacsGnu(
 const std::regex kVimColumn(R"(^([-@A-Za-z0-9/._+,#$%~=]+):([0-9]+):([0-9]+):(.*)$)");
 const std::regex kVimLine(R"(^([-@A-Za-z0-9/._+,#$%~=]+):([0-9]+):(.*)$)");
 
+// The problem matcher that the manual gives for a VS Code task.
+const std::regex kVsCode(R"(^(.+?):(\d+):(?:(\d+):)? (error|warning|note): (.*)$)");
+
 struct Lines {
     std::vector<std::string> gnu, others;
     qt::Json findings;
@@ -77,6 +80,21 @@ TEST(Gnu, EmacsReadsEveryLine) {
         // the banner and the summary lines are no places to jump to
         ASSERT_GE(l.others.size(), 3u);
         for (const auto& line : l.others) EXPECT_FALSE(std::regex_search(line, kEmacsGnu)) << line;
+    }
+}
+
+TEST(Gnu, VsCodeReadsEveryLine) {
+    const Lines l = gnuRun("gnu-vscode", "src dir");
+    ASSERT_EQ(l.gnu.size(), l.findings.size());
+    for (size_t i = 0; i < l.gnu.size(); ++i) {
+        const qt::Json& f = l.findings[i];
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l.gnu[i], m, kVsCode)) << l.gnu[i];
+        EXPECT_EQ(m[1].str(), f["file"].string);
+        EXPECT_EQ(std::stoi(m[2].str()), f["line"].integer());
+        EXPECT_EQ(m[3].matched ? std::stoi(m[3].str()) : 0, f["column"].integer());
+        EXPECT_EQ(m[4].str(), f["severity"].string == "fyi" ? "note" : f["severity"].string);
+        EXPECT_EQ(m[5].str(), f["text"].string + " [" + f["rule"].string + "]");
     }
 }
 

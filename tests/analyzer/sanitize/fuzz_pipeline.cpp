@@ -1,7 +1,8 @@
 // libFuzzer target over the whole pipeline. The input is a command file and
 // a source file separated by the first NUL byte. Switches that name places
-// to write (-S, -o, -E) are dropped and a report base in a private
-// directory is added, so that fuzzed input can only write there.
+// to write or read (-S, -o, -E, --json, --sarif, --baseline...) are dropped
+// and a report base and the outputs for CI in a private directory are
+// added, so that fuzzed input can only write there.
 #include <unistd.h>
 
 #include <cstddef>
@@ -56,10 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (b != std::string::npos && line[b] == '-' && b + 1 < line.size() &&
             (line[b + 1] == 'S' || line[b + 1] == 'o' || line[b + 1] == 'E'))
             continue;
+        if (b != std::string::npos && (line.compare(b, 6, "--json") == 0 || line.compare(b, 7, "--sarif") == 0 ||
+                                       line.compare(b, 10, "--baseline") == 0))
+            continue;
         if (b != std::string::npos && line[b] != '-' && line[b] != '!') continue;  // no other files
         filtered << line << "\n";
     }
-    filtered << "-I" << dir.string() << "\n-S" << (dir / "fz").string() << "\n" << source.string() << "\n";
+    filtered << "-I" << dir.string() << "\n-S" << (dir / "fz").string() << "\n";
+    // the outputs for CI, against the baseline the run before wrote
+    filtered << "--json=" << (dir / "fz.json").string() << "\n--sarif=" << (dir / "fz.sarif").string()
+             << "\n--gnu\n--show-suppressed\n";
+    if (fs::exists(dir / "fz.base")) filtered << "--baseline=" << (dir / "fz.base").string() << "\n";
+    filtered << "--baseline-write=" << (dir / "fz.base").string() << "\n" << source.string() << "\n";
     fs::path cmdFile = dir / "cmd";
     {
         std::ofstream f(cmdFile, std::ios::binary | std::ios::trunc);
