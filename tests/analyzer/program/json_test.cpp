@@ -90,11 +90,12 @@ TEST(Json, FindingsAreTheReportsMessagesInOrder) {
 
 // A path with a blank, a letter beyond ASCII and a byte that is no UTF-8:
 // the JSON stays UTF-8 (U+FFFD for the stray byte), SARIF percent-encodes.
+// The main program has no name: the unit is named as the report names it.
 TEST(Json, PathsThatAreNotPlainAscii) {
     std::string dir = qt::freshDir("json-paths");
     std::string src = dir + "/src dir";
     const std::string name = "w\xC3\xA4rme\xFF.f";
-    qt::writeFile(src + "/" + name, "      PROGRAM P\n      INTEGER K\n      K = 1\n      END\n");
+    qt::writeFile(src + "/" + name, "      INTEGER K\n      K = 1\n      END\n");
     std::string out;
     qt::runQuarl({"-u", "-Sr", "--json=r.json", "--sarif=r.sarif", "src dir/" + name}, dir, out);
     ASSERT_TRUE(qt::exists(dir + "/r.json")) << out;
@@ -103,6 +104,8 @@ TEST(Json, PathsThatAreNotPlainAscii) {
     const qt::Json doc = qt::parseJson(qt::readFile(dir + "/r.json"));
     ASSERT_EQ(doc["findings"].size(), 1u);
     EXPECT_EQ(doc["findings"][0]["file"].string, src + "/w\xC3\xA4rme\xEF\xBF\xBD.f");
+    EXPECT_EQ(doc["findings"][0]["unit"].string, "%MAIN");
+    EXPECT_EQ(doc["units"][0]["name"].string, "%MAIN");
     const qt::Json sarif = qt::parseJson(qt::readFile(dir + "/r.sarif"));
     const qt::Json& where = sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
     EXPECT_EQ(where["uri"].string, "src%20dir/w%C3%A4rme%FF.f");

@@ -20,7 +20,8 @@ std::vector<std::string> fixtureOptions(const std::string& path) {
 }
 
 // Every Fortran fixture with its own switches and the example with FYIs:
-// a result for each message of the report, and a valid document.
+// a result for each message of the report, and valid documents (the JSON
+// findings too).
 TEST(Sarif, EveryFixtureGivesOneResultAMessage) {
     std::vector<std::string> sources;
     for (const auto& e : fs::directory_iterator(FIXTURE_DIR)) {
@@ -30,7 +31,7 @@ TEST(Sarif, EveryFixtureGivesOneResultAMessage) {
     std::sort(sources.begin(), sources.end());
     ASSERT_GE(sources.size(), 10u);
     sources.push_back(std::string(EXAMPLE_DIR) + "/heat.f");
-    std::vector<std::string> written;
+    std::vector<std::string> written, json;
     for (const auto& src : sources) {
         const std::string name = fs::path(src).filename().string();
         std::string dir = qt::freshDir("sarif-" + name);
@@ -39,6 +40,7 @@ TEST(Sarif, EveryFixtureGivesOneResultAMessage) {
             args = {"-g", "-u", "-f", std::string("-I") + EXAMPLE_DIR, std::string(EXAMPLE_DIR) + "/solver.f"};
         args.push_back("-S" + dir + "/r");
         args.push_back("--sarif=" + dir + "/r.sarif");
+        args.push_back("--json=" + dir + "/r.json");
         args.push_back(src);
         std::string out;
         ASSERT_LE(qt::runQuarl(args, FIXTURE_DIR, out), 1) << name << "\n" << out;
@@ -46,8 +48,10 @@ TEST(Sarif, EveryFixtureGivesOneResultAMessage) {
         const size_t messages = qt::messageLines(qt::lines(qt::readFile(dir + "/r.lnt"))).size();
         EXPECT_EQ(doc["runs"][0]["results"].size(), messages) << name;
         written.push_back(dir + "/r.sarif");
+        json.push_back(dir + "/r.json");
     }
     EXPECT_EQ(qt::schemaProblems("sarif-schema-2.1.0.json", written), "");
+    EXPECT_EQ(qt::schemaProblems("quarl-findings.schema.json", json), "");
 }
 
 // The example below the directory quarl runs in: the rules, the results
