@@ -3,46 +3,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <streambuf>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/piece_streambuf.hpp"
 
 namespace quarl {
 
 namespace {
 
 // An output stream buffer on a file descriptor; remembers the first error.
-class FdBuf : public std::streambuf {
+class FdBuf : public PieceStreamBuf {
 public:
-    explicit FdBuf(int fd) : fd_(fd), buf_(1 << 16) { setp(buf_.data(), buf_.data() + buf_.size()); }
+    explicit FdBuf(int fd) : fd_(fd) {}
+    ~FdBuf() override { drain(); }
     int error() const { return error_; }
 
 protected:
-    int overflow(int c) override {
-        if (!drain()) return traits_type::eof();
-        if (c != traits_type::eof()) {
-            *pptr() = static_cast<char>(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return drain() ? 0 : -1; }
-    // large pieces go to the file without a copy
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        if (n < static_cast<std::streamsize>(buf_.size()) / 4) return std::streambuf::xsputn(s, n);
-        if (!drain()) return 0;
-        writeAll(s, static_cast<size_t>(n));
-        return error_ ? 0 : n;
-    }
-
-private:
-    int fd_;
-    std::vector<char> buf_;
-    int error_ = 0;
-    void writeAll(const char* p, size_t size) {
+    bool take(const char* p, std::streamsize size) override {
         const char* end = p + size;
         while (p < end && !error_) {
             ssize_t n = ::write(fd_, p, static_cast<size_t>(end - p));
@@ -50,12 +30,12 @@ private:
             if (n <= 0) error_ = n < 0 ? errno : EIO;
             else p += n;
         }
-    }
-    bool drain() {
-        writeAll(pbase(), static_cast<size_t>(pptr() - pbase()));
-        setp(buf_.data(), buf_.data() + buf_.size());
         return !error_;
     }
+
+private:
+    int fd_;
+    int error_ = 0;
 };
 
 }  // namespace

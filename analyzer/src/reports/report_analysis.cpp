@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
-#include <streambuf>
-#include <vector>
 
+#include "core/piece_streambuf.hpp"
 #include "driver/cmdfile.hpp"
 #include "reports/reports.hpp"
 
@@ -14,43 +13,33 @@ namespace quarl {
 namespace {
 
 // Passes text on in large pieces, counting its lines.
-class LineCountingBuf : public std::streambuf {
+class LineCountingBuf : public PieceStreamBuf {
 public:
-    explicit LineCountingBuf(std::streambuf* to) : to_(to), buf_(1 << 16) { setp(buf_.data(), buf_.data() + buf_.size()); }
+    explicit LineCountingBuf(std::streambuf* to) : to_(to), counted_(pbase()) {}
     ~LineCountingBuf() override { drain(); }
     // The lines written so far.
     long lines() {
-        lines_ += std::count(static_cast<const char*>(counted_), static_cast<const char*>(pptr()), '\n');
+        lines_ += std::count(counted_, static_cast<const char*>(pptr()), '\n');
         counted_ = pptr();
         return lines_;
     }
     bool failed() const { return failed_; }
 
 protected:
-    int overflow(int c) override {
-        if (!drain()) return traits_type::eof();
-        if (c != traits_type::eof()) {
-            *pptr() = static_cast<char>(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
+    bool take(const char* p, std::streamsize n) override {
+        // of the gathered bytes, those lines() has not counted yet
+        lines_ += std::count(p == pbase() ? counted_ : p, p + n, '\n');
+        counted_ = pbase();
+        if (n > 0 && to_->sputn(p, n) != n) failed_ = true;
+        return !failed_;
     }
-    int sync() override { return drain() && to_->pubsync() == 0 ? 0 : -1; }
+    int sync() override { return PieceStreamBuf::sync() == 0 && to_->pubsync() == 0 ? 0 : -1; }
 
 private:
     std::streambuf* to_;
-    std::vector<char> buf_;
-    const char* counted_ = buf_.data();
+    const char* counted_;
     long lines_ = 0;
     bool failed_ = false;
-    bool drain() {
-        lines();
-        const std::streamsize n = pptr() - pbase();
-        if (n > 0 && to_->sputn(pbase(), n) != n) failed_ = true;
-        setp(buf_.data(), buf_.data() + buf_.size());
-        counted_ = pbase();
-        return !failed_;
-    }
 };
 
 std::string messageLine(const RunContext& ctx, const Diagnostic& d) {

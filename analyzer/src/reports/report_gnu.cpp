@@ -18,7 +18,7 @@ void gnuLines(const RunContext& ctx, const FindingSet& set, std::ostream& out) {
             o += "quarl";
         }
         o += ": ";
-        o += d.severity == Severity::Fyi ? "note" : severityKey(d.severity);
+        o += severityLevel(d.severity);
         o += ": " + d.text + " [Q" + std::to_string(d.number) + "]";
         if (d.suppressed) o += d.reason.empty() ? " (suppressed)" : " (suppressed: " + d.reason + ")";
         o += '\n';

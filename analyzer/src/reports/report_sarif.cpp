@@ -11,15 +11,6 @@ namespace {
 
 const char* const kRootId = "SRCROOT";
 
-const char* level(Severity s) {
-    switch (s) {
-        case Severity::Error: return "error";
-        case Severity::Warning: return "warning";
-        case Severity::Fyi: return "note";
-    }
-    return "error";
-}
-
 // Each file as an artifact location: below the root relative to it, else
 // as an absolute file URI.
 std::vector<std::string> artifactLocations(const RunContext& ctx, const std::string& root) {
@@ -65,6 +56,8 @@ std::string ruleText(const MessageDef& def) {
 
 }  // namespace
 
+const char* severityLevel(Severity s) { return s == Severity::Fyi ? "note" : severityKey(s); }
+
 void sarifReport(const RunContext& ctx, const FindingSet& set, const std::string& root, int exitStatus,
                  std::ostream& out) {
     const bool baseline = !ctx.opt.baselineFile.empty();
@@ -83,13 +76,13 @@ void sarifReport(const RunContext& ctx, const FindingSet& set, const std::string
         const MessageDef& def = catalog[k];
         const std::string n = std::to_string(def.number);
         heads[static_cast<size_t>(def.number)] = "\"ruleId\": \"Q" + n + "\", \"ruleIndex\": " + std::to_string(k) +
-                                                  ", \"level\": \"" + level(def.severity) + "\", \"message\": {\"text\": ";
+                                                  ", \"level\": \"" + severityLevel(def.severity) + "\", \"message\": {\"text\": ";
         o.put(k ? ",\n        {\"id\": \"Q" : "\n        {\"id\": \"Q");
         o.put(n);
         o.put("\", \"shortDescription\": {\"text\": ");
         o.jsonString(ruleText(def));
         o.put("}, \"defaultConfiguration\": {\"level\": \"");
-        o.put(level(def.severity));
+        o.put(severityLevel(def.severity));
         o.put("\"}, \"help\": {\"text\": ");
         o.jsonString("Message " + n + " of the QuarlCheck manual, chapter \"The analyzer's messages\", says what it "
                      "means and what to do. To silence one finding, write \"!quarl: ignore " + n +
