@@ -180,6 +180,9 @@ TEST(Suppressed, LeftOutUnlessShown) {
     EXPECT_NE(lnt.find("Summary: 0 errors"), std::string::npos) << lnt;
     const qt::Json f = qt::parseJson(qt::readFile(dir + "/r.json"))["findings"][0];
     EXPECT_EQ(f["suppressed"]["reason"].string, "the callee takes a variable number");
+    const std::vector<std::string> lines = qt::lines(lnt);
+    ASSERT_GT(f["reportLine"].integer(), 0);
+    EXPECT_NE(lines.at(static_cast<size_t>(f["reportLine"].integer()) - 1).find("error 16: call to S"), std::string::npos);
     const qt::Json r = qt::parseJson(qt::readFile(dir + "/r.sarif"))["runs"][0]["results"][0];
     EXPECT_EQ(r["suppressions"][0]["kind"].string, "inSource");
     EXPECT_EQ(r["suppressions"][0]["justification"].string, "the callee takes a variable number");
