@@ -445,7 +445,7 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
                 diags_.add(msg::kOpenmp, sl.file, sl.line, 0, {});
             }
             if (static_cast<int>(t.size()) > limit && !blankLine(t.substr(static_cast<size_t>(limit))))
-                diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)});
+                diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)}, {}, limit + 1);
             char q = freeCont ? quote : 0;
             std::string_view ct = trimView(stripComment(t, q));
             if (ct.empty()) {
@@ -535,7 +535,7 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
         if (debugCode && !label.empty()) label[0] = ' ';
         if (static_cast<int>(line.size()) > limit &&
             line.find_first_not_of(" \t\r\f\v", static_cast<size_t>(limit)) != std::string_view::npos) {
-            diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)});
+            diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)}, {}, limit + 1);
         }
         char q = cont && open ? quote : 0;
         std::string_view code = stripComment(body, q);

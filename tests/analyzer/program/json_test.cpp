@@ -74,8 +74,12 @@ TEST(Json, FindingsAreTheReportsMessagesInOrder) {
     EXPECT_EQ((*units["FLUX"])["kind"].string, "function");
     EXPECT_EQ((*units["FLUX"])["file"].string, exampleSources()[2]);
     EXPECT_EQ((*units["PLATE_LIMITS"])["kind"].string, "module");
-    bool argType = false;
+    bool argType = false, longLine = false;
     for (const auto& f : findings.items) {
+        if (f["number"].integer() == 106) {
+            longLine = true;
+            EXPECT_EQ(f["column"].integer(), 73);  // where the text past the limit begins
+        }
         if (f["number"].integer() != 17) continue;
         argType = true;
         EXPECT_EQ(f["line"].integer(), 39);
@@ -86,6 +90,7 @@ TEST(Json, FindingsAreTheReportsMessagesInOrder) {
         EXPECT_EQ(f["related"][0]["note"].string, "dummy argument K declared here");
     }
     EXPECT_TRUE(argType);
+    EXPECT_TRUE(longLine);
 }
 
 // A path with a blank, a letter beyond ASCII and a byte that is no UTF-8:
