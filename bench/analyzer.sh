@@ -10,8 +10,8 @@
 # -calltree=tree -crossref -usage=all. Then the outputs for editors and CI:
 # quarl with --json and with --sarif beside the same run without them, the
 # yardstick, on a generated library of about 900,000 lines with a finding
-# every few lines, in processor time (the goal: at most 10% more). Not run by
-# any test.
+# every 14 lines (a little more often than in openfast, a large real code
+# base), in processor time (the goal: at most 10% more). Not run by any test.
 # Usage: bench/analyzer.sh [QUARL] [LINES]
 #   QUARL_BENCH_RUNS   runs per measurement (default 5)
 set -eu
@@ -194,10 +194,11 @@ ci_outputs() {
     : > "$WORK/json"
     : > "$WORK/sarif"
     i=0
-    while [ "$i" -lt "$RUNS" ]; do
-        cpu "$QUARL" -g -u -f -m -S"$WORK/c" "$@" >> "$WORK/plain"
-        cpu "$QUARL" -g -u -f -m -S"$WORK/c" --json="$WORK/c.json" "$@" >> "$WORK/json"
-        cpu "$QUARL" -g -u -f -m -S"$WORK/c" --sarif="$WORK/c.sarif" "$@" >> "$WORK/sarif"
+    n=$((RUNS > 7 ? RUNS : 7))
+    while [ "$i" -lt "$n" ]; do
+        cpu "$QUARL" -g -u -S"$WORK/c" "$@" >> "$WORK/plain"
+        cpu "$QUARL" -g -u -S"$WORK/c" --json="$WORK/c.json" "$@" >> "$WORK/json"
+        cpu "$QUARL" -g -u -S"$WORK/c" --sarif="$WORK/c.sarif" "$@" >> "$WORK/sarif"
         i=$((i + 1))
     done
     plain=$(summarise "$WORK/plain")
@@ -213,7 +214,7 @@ ci_outputs() {
 }
 
 # The generated routines with two unused variables and a variable set but
-# never used (which -m and -f report too): five findings in 42 lines.
+# never used: three findings in 42 lines.
 generate $((${QUARL_BENCH_CI_LINES:-900000} / 42)) | awk '
     /^      INTEGER M, I, J, K$/ { print; print "      INTEGER SPARE1, SPARE2"; next }
     /^      SCALE = 1.5$/ { print; print "      TEMPORARY = 2.0"; next }
