@@ -11,7 +11,9 @@
 # quarl with --json and with --sarif beside the same run without them, the
 # yardstick, on a generated library of about 900,000 lines with a finding
 # every 14 lines (a little more often than in openfast, a large real code
-# base), in processor time (the goal: at most 10% more). Not run by any test.
+# base), in processor time, the three in turns, eleven times at least; the
+# goal (at most 10% more) is judged on the least time of each, as the
+# machine's other work only ever adds to a run. Not run by any test.
 # Usage: bench/analyzer.sh [QUARL] [LINES]
 #   QUARL_BENCH_RUNS   runs per measurement (default 5)
 set -eu
@@ -194,7 +196,7 @@ ci_outputs() {
     : > "$WORK/json"
     : > "$WORK/sarif"
     i=0
-    n=$((RUNS > 7 ? RUNS : 7))
+    n=$((RUNS > 11 ? RUNS : 11))
     while [ "$i" -lt "$n" ]; do
         cpu "$QUARL" -g -u -S"$WORK/c" "$@" >> "$WORK/plain"
         cpu "$QUARL" -g -u -S"$WORK/c" --json="$WORK/c.json" "$@" >> "$WORK/json"
@@ -204,13 +206,14 @@ ci_outputs() {
     plain=$(summarise "$WORK/plain")
     json=$(summarise "$WORK/json")
     sarif=$(summarise "$WORK/sarif")
-    findings=$(grep -c '"ruleId"' "$WORK/c.sarif")
+    findings=$(grep -c '"ruleId"' "$WORK/c.sarif" 2>/dev/null || true)
     echo "$plain $json $sarif" | awk -v name="$name" -v n="$findings" '{
         printf "%s, %d findings\n", name, n
         printf "  without:    median %.2f s of processor time (min %.2f, max %.2f), peak %.1f MB\n", $1, $2, $3, $4 / 1024
         printf "  --json:     median %.2f s of processor time (min %.2f, max %.2f), peak %.1f MB\n", $5, $6, $7, $8 / 1024
         printf "  --sarif:    median %.2f s of processor time (min %.2f, max %.2f), peak %.1f MB\n", $9, $10, $11, $12 / 1024
-        printf "  ratio:      --json %.3f, --sarif %.3f of the run without (goal: at most 1.10)\n", $5 / $1, $9 / $1 }'
+        printf "  ratio:      --json %.3f, --sarif %.3f of the run without, least to least (goal: at most 1.10)\n", $6 / $2, $10 / $2
+        printf "              (median to median: --json %.3f, --sarif %.3f)\n", $5 / $1, $9 / $1 }'
 }
 
 # The generated routines with two unused variables and a variable set but
