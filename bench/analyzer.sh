@@ -9,7 +9,13 @@
 #   - on inputs that once blew up (nested includes, macro chains, a huge
 #     include), at growing sizes, beside the generated program's time.
 # quarl writes all four reports (-g -u -t -s -x -Mdepend); ftnchek runs with
-# -calltree=tree -crossref -usage=all. Not run by any test.
+# -calltree=tree -crossref -usage=all. Then the outputs for editors and CI:
+# quarl with --json and with --sarif beside the same run without them, the
+# yardstick, on a generated library of about 900,000 lines with a finding
+# every 14 lines (a little more often than in openfast, a large real code
+# base), in processor time, the three in turns, eleven times at least; the
+# goal (at most 10% more) is judged on the least time of each, as the
+# machine's other work only ever adds to a run. Not run by any test.
 # Usage: bench/analyzer.sh [QUARL] [LINES]
 #   QUARL_BENCH_RUNS   runs per measurement (default 5)
 #   QUARL_BENCH_LIMIT  seconds after which a blow-up run is stopped (default 120)
@@ -44,6 +50,13 @@ else
     }
 fi
 
+# The runs measured into FILE: "median min max peakKB"
+summarise() {
+    sort -n "$1" | awk '{ t[NR] = $1; if ($2 > m) m = $2 }
+        END { n = NR; med = (n % 2) ? t[(n + 1) / 2] : (t[n / 2] + t[n / 2 + 1]) / 2;
+              printf "%.3f %.3f %.3f %d\n", med, t[1], t[n], m }'
+}
+
 # RUNS runs of a command: "median min max peakKB"
 stats() {
     : > "$WORK/runs"
@@ -52,9 +65,7 @@ stats() {
         measure "$@" >> "$WORK/runs"
         i=$((i + 1))
     done
-    sort -n "$WORK/runs" | awk '{ t[NR] = $1; if ($2 > m) m = $2 }
-        END { n = NR; med = (n % 2) ? t[(n + 1) / 2] : (t[n / 2] + t[n / 2 + 1]) / 2;
-              printf "%.3f %.3f %.3f %d\n", med, t[1], t[n], m }'
+    summarise "$WORK/runs"
 }
 
 # compare NAME DIR FILES...: quarl and ftnchek on the same files
@@ -235,3 +246,52 @@ for mb in 64 256 1024; do
     blowup "include file of $mb MB" "$WORK/blow/h$mb.f"
     rm -f "$WORK/blow/h$mb.inc"
 done
+
+# The processor time (user and system) and peak memory of a command: what
+# the outputs cost does not drown in the waits of a busy machine.
+if [ -x /usr/bin/time ] && /usr/bin/time -f "%U %S %M" true >/dev/null 2>&1; then
+    cpu() { /usr/bin/time -f "%U %S %M" -o "$WORK/one" "$@" >/dev/null 2>&1 || true; tail -1 "$WORK/one" | awk '{ printf "%.2f %d\n", $1 + $2, $3 }'; }
+else
+    cpu() { measure "$@"; }
+fi
+
+# ci_outputs NAME FILES...: the run with --json, with --sarif, and without
+ci_outputs() {
+    name=$1
+    shift
+    # in turns, so that a change in the machine's load falls on all three
+    : > "$WORK/plain"
+    : > "$WORK/json"
+    : > "$WORK/sarif"
+    i=0
+    n=$((RUNS > 11 ? RUNS : 11))
+    while [ "$i" -lt "$n" ]; do
+        cpu "$QUARL" -g -u -S"$WORK/c" "$@" >> "$WORK/plain"
+        cpu "$QUARL" -g -u -S"$WORK/c" --json="$WORK/c.json" "$@" >> "$WORK/json"
+        cpu "$QUARL" -g -u -S"$WORK/c" --sarif="$WORK/c.sarif" "$@" >> "$WORK/sarif"
+        i=$((i + 1))
+    done
+    plain=$(summarise "$WORK/plain")
+    json=$(summarise "$WORK/json")
+    sarif=$(summarise "$WORK/sarif")
+    findings=$(grep -c '"ruleId"' "$WORK/c.sarif" 2>/dev/null || true)
+    echo "$plain $json $sarif" | awk -v name="$name" -v n="$findings" '{
+        printf "%s, %d findings\n", name, n
+        printf "  without:    median %.2f s of processor time (min %.2f, max %.2f), peak %.1f MB\n", $1, $2, $3, $4 / 1024
+        printf "  --json:     median %.2f s of processor time (min %.2f, max %.2f), peak %.1f MB\n", $5, $6, $7, $8 / 1024
+        printf "  --sarif:    median %.2f s of processor time (min %.2f, max %.2f), peak %.1f MB\n", $9, $10, $11, $12 / 1024
+        printf "  ratio:      --json %.3f, --sarif %.3f of the run without, least to least (goal: at most 1.10)\n", $6 / $2, $10 / $2
+        printf "              (median to median: --json %.3f, --sarif %.3f)\n", $5 / $1, $9 / $1 }'
+}
+
+# The generated routines with two unused variables and a variable set but
+# never used: three findings in 42 lines.
+generate $((${QUARL_BENCH_CI_LINES:-900000} / 42)) | awk '
+    /^      INTEGER M, I, J, K$/ { print; print "      INTEGER SPARE1, SPARE2"; next }
+    /^      SCALE = 1.5$/ { print; print "      TEMPORARY = 2.0"; next }
+    { print }' > "$WORK/lib.f"
+ci_outputs "outputs for editors and CI, generated library: $(wc -l < "$WORK/lib.f") lines" "$WORK/lib.f"
+if [ -n "${QUARL_BENCH_CODEBASE:-}" ]; then
+    # shellcheck disable=SC2046
+    ci_outputs "outputs for editors and CI, code base $QUARL_BENCH_CODEBASE" $(cat "$WORK/files")
+fi

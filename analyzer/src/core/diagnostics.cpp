@@ -24,13 +24,30 @@ void Diagnostics::add(int number, int file, int line, Name unit, const std::vect
     list_.push_back(std::move(d));
 }
 
-std::vector<Diagnostic> Diagnostics::sorted() const {
-    std::vector<Diagnostic> v = list_;
-    std::stable_sort(v.begin(), v.end(), [](const Diagnostic& a, const Diagnostic& b) {
+namespace {
+
+void sortForReport(std::vector<Diagnostic>& v) {
+    auto before = [](const Diagnostic& a, const Diagnostic& b) {
         if (a.file != b.file) return a.file < b.file;
         if (a.line != b.line) return a.line < b.line;
         return a.number < b.number;
-    });
+    };
+    // once settled for the reports the list stays in order
+    if (!std::is_sorted(v.begin(), v.end(), before)) std::stable_sort(v.begin(), v.end(), before);
+}
+
+}  // namespace
+
+std::vector<Diagnostic> Diagnostics::sorted() const {
+    std::vector<Diagnostic> v = list_;
+    sortForReport(v);
+    return v;
+}
+
+std::vector<Diagnostic> Diagnostics::takeSorted() {
+    sortForReport(list_);
+    std::vector<Diagnostic> v;
+    v.swap(list_);
     return v;
 }
 

@@ -45,6 +45,8 @@ public:
     void replace(std::vector<Diagnostic> list) { list_ = std::move(list); }
     // Ordered by file, line, number, for the report.
     std::vector<Diagnostic> sorted() const;
+    // Hands the messages over in that order; none are left.
+    std::vector<Diagnostic> takeSorted();
     int count(Severity s) const;  // suppressed ones not counted
     std::map<int, int> countsByNumber() const;
 

@@ -10,6 +10,8 @@
 #include <random>
 #include <streambuf>
 
+#include "core/piece_streambuf.hpp"
+
 namespace quarl {
 
 namespace {
@@ -78,41 +80,26 @@ int createTemporary(const std::string& dir, const std::string& base, std::string
 
 // A stream buffer over the temporary file's descriptor; a failed write
 // keeps the system's error number for the message.
-class OutputFile::Buffer : public std::streambuf {
+class OutputFile::Buffer : public PieceStreamBuf {
 public:
-    explicit Buffer(int fd) : fd_(fd) { setp(buf_, buf_ + sizeof buf_); }
+    explicit Buffer(int fd) : fd_(fd) {}
     int error() const { return error_; }
 
 protected:
-    int_type overflow(int_type c) override {
-        if (!drain()) return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
+    bool take(const char* p, std::streamsize size) override {
+        const char* end = p + size;
+        while (p < end && !error_) {
+            ssize_t n = ::write(fd_, p, static_cast<size_t>(end - p));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) error_ = n < 0 ? errno : EIO;
+            else p += n;
         }
-        return traits_type::not_eof(c);
+        return !error_;
     }
-    int sync() override { return drain() ? 0 : -1; }
 
 private:
-    bool drain() {
-        if (error_) return false;
-        const char* p = pbase();
-        while (p < pptr()) {
-            ssize_t n = ::write(fd_, p, static_cast<size_t>(pptr() - p));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                error_ = errno;
-                return false;
-            }
-            p += n;
-        }
-        setp(buf_, buf_ + sizeof buf_);
-        return true;
-    }
     int fd_;
     int error_ = 0;
-    char buf_[65536];
 };
 
 OutputFile::OutputFile(std::string target) : target_(std::move(target)) {

@@ -281,7 +281,7 @@ void SourceReader::expandFile(int file, const FileText& text, bool parentFree, c
     bool free = detectFree(files_[file].path, raw, opt_.form, parentFree, files_[file].isInclude);
     files_[file].free = free;
     const bool repeat = files_[file].expansions++ > 0;
-    if (suppressions_ && !repeat) suppressions_->scan(file, raw, free, opt_.cols132 ? 132 : 72, diags_);
+    if (suppressions_ && !repeat) suppressions_->scan(file, text.text, raw, free, opt_.cols132 ? 132 : 72, diags_);
     if (files_[file].lineSeen.size() < raw.size()) files_[file].lineSeen.resize(raw.size(), 0);
     stack_.push_back(file);
 
@@ -518,7 +518,7 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
                 diags_.add(msg::kOpenmp, sl.file, sl.line, 0, {});
             }
             if (static_cast<int>(t.size()) > limit && !blankLine(t.substr(static_cast<size_t>(limit))))
-                diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)});
+                diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)}, {}, limit + 1);
             char q = freeCont ? quote : 0;
             std::string_view ct = trimView(stripComment(t, q));
             if (ct.empty()) {
@@ -608,7 +608,7 @@ void SourceReader::assemble(const std::vector<SourceLine>& lines, Assembly& stat
         if (debugCode && !label.empty()) label[0] = ' ';
         if (static_cast<int>(line.size()) > limit &&
             line.find_first_not_of(" \t\r\f\v", static_cast<size_t>(limit)) != std::string_view::npos) {
-            diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)});
+            diags_.add(msg::kLongLine, sl.file, sl.line, 0, {std::to_string(limit)}, {}, limit + 1);
         }
         char q = cont && open ? quote : 0;
         std::string_view code = stripComment(body, q);

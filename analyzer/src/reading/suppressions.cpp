@@ -30,7 +30,7 @@ size_t tagAt(std::string_view s, size_t p) {
     return p + sizeof kTag - 1;
 }
 
-// Whether the line holds "quarl:" at all: most lines are passed over here.
+// Whether the text holds "quarl:" at all.
 bool mayHoldTag(std::string_view s) {
     for (size_t c = s.find(':'); c != std::string_view::npos; c = s.find(':', c + 1))
         if (c >= 5 && tagAt(s, c - 5) == c + 1) return true;
@@ -172,8 +172,9 @@ bool parseSuppression(std::string_view text, bool& wholeFile, std::vector<int>& 
     return true;
 }
 
-void Suppressions::scan(int file, const std::vector<std::string_view>& lines, bool free, int fixedLimit,
-                        Diagnostics& diags) {
+void Suppressions::scan(int file, std::string_view text, const std::vector<std::string_view>& lines, bool free,
+                        int fixedLimit, Diagnostics& diags) {
+    if (!mayHoldTag(text)) return;  // most files hold none, which one pass tells
     Layout layout(lines, free, fixedLimit);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!mayHoldTag(lines[i])) continue;
@@ -221,6 +222,7 @@ void Suppressions::scan(int file, const std::vector<std::string_view>& lines, bo
         const size_t index = list_.size();
         list_.push_back(std::move(s));
         byFile_[file].push_back(index);
+        atLine_[{file, line}] = index;
         const Suppression& added = list_.back();
         if (!added.wholeFile)
             for (int l = added.from; l <= added.to; ++l) byLine_[{file, l}].push_back(index);
@@ -228,10 +230,8 @@ void Suppressions::scan(int file, const std::vector<std::string_view>& lines, bo
 }
 
 void Suppressions::markLeftOut(int file, int line) {
-    auto it = byFile_.find(file);
-    if (it == byFile_.end()) return;
-    for (size_t k : it->second)
-        if (list_[k].line == line) list_[k].conditional = true;
+    auto it = atLine_.find({file, line});
+    if (it != atLine_.end()) list_[it->second].conditional = true;
 }
 
 const Suppression* Suppressions::silence(int number, int file, int line) {

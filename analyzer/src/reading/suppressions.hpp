@@ -26,9 +26,10 @@ struct Suppression {
 
 class Suppressions {
 public:
-    // Reads the suppression comments of one file's lines. Malformed ones and
-    // unknown message numbers are reported to `diags`.
-    void scan(int file, const std::vector<std::string_view>& lines, bool free, int fixedLimit, Diagnostics& diags);
+    // Reads the suppression comments of one file: its text and its lines.
+    // Malformed ones and unknown message numbers are reported to `diags`.
+    void scan(int file, std::string_view text, const std::vector<std::string_view>& lines, bool free, int fixedLimit,
+              Diagnostics& diags);
     bool any(int file) const { return byFile_.count(file) != 0; }
     // Lines of `file` that the preprocessor left out: a suppression there
     // is not reported for silencing nothing.
@@ -43,7 +44,8 @@ public:
 private:
     std::vector<Suppression> list_;
     std::map<int, std::vector<size_t>> byFile_;  // file -> indices into list_
-    std::map<std::pair<int, int>, std::vector<size_t>> byLine_;  // (file, line) -> indices
+    std::map<std::pair<int, int>, std::vector<size_t>> byLine_;  // (file, line silenced) -> indices
+    std::map<std::pair<int, int>, size_t> atLine_;               // (file, line of the comment) -> index
 };
 
 // The parts of a suppression comment's text after "quarl:". False, with

@@ -23,12 +23,12 @@ void baselineReport(const RunContext& ctx, const FindingSet& set, std::ostream& 
     std::vector<std::string> lines;
     lines.reserve(set.list.size());
     for (const Finding& f : set.list) {
-        const Diagnostic& d = f.d;
+        const Diagnostic& d = *f.d;
         if (d.suppressed) continue;  // its comment keeps it quiet
         std::string name = "-";
         if (d.file >= 0 && d.file < static_cast<int>(ctx.files.size()))
             name = std::filesystem::path(ctx.files[static_cast<size_t>(d.file)].path).filename().string();
-        std::string l = f.fingerprint + " Q" + std::to_string(d.number) + " " + name + " " +
+        std::string l = std::string(f.fingerprint) + " Q" + std::to_string(d.number) + " " + name + " " +
                         (d.unit ? std::string(view(d.unit)) : std::string("-")) + " " + d.text;
         for (auto& c : l)
             if (static_cast<unsigned char>(c) < 0x20) c = ' ';

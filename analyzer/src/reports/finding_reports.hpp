@@ -28,7 +28,9 @@ void baselineReport(const RunContext& ctx, const FindingSet& set, std::ostream& 
 // reason, when the file cannot be read or is no baseline.
 bool readBaseline(const std::string& path, std::unordered_set<std::string>& fingerprints, std::string& why);
 
-// What the outputs call a severity: "error", "warning", "fyi".
+// What JSON calls a severity: "error", "warning", "fyi".
 const char* severityKey(Severity s);
+// What SARIF and editors call it: "error", "warning", "note".
+const char* severityLevel(Severity s);
 
 }  // namespace quarl

@@ -1,9 +1,9 @@
 #include "reports/findings.hpp"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <unordered_map>
 
 #include "driver/cmdfile.hpp"
 
@@ -11,10 +11,12 @@ namespace quarl {
 
 namespace {
 
-bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool nameChar(char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isName(const std::string& s) {
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    if (s.empty() || !(letter(s[0]) || s[0] == '_')) return false;
     for (char c : s)
         if (!nameChar(c)) return false;
     return true;
@@ -23,7 +25,7 @@ bool isName(const std::string& s) {
 bool sameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (upper(a[i]) != upper(b[i])) return false;
     return true;
 }
 
@@ -34,14 +36,7 @@ bool kindWord(const std::string& s) {
     return false;
 }
 
-// 64 bits of FNV-1a from `seed`, mixed at the end so that every bit depends
-// on every byte.
-std::uint64_t hash64(std::string_view s, std::uint64_t seed) {
-    std::uint64_t h = seed;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 0x100000001b3ULL;
-    }
+std::uint64_t mix(std::uint64_t h) {
     h ^= h >> 30;
     h *= 0xbf58476d1ce4e5b9ULL;
     h ^= h >> 27;
@@ -50,57 +45,88 @@ std::uint64_t hash64(std::string_view s, std::uint64_t seed) {
     return h;
 }
 
-void appendHex(std::string& out, std::uint64_t v) {
-    static const char kHex[] = "0123456789abcdef";
-    for (int shift = 60; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 15];
+// Up to eight bytes as one number, the first lowest: the same on every machine.
+std::uint64_t word(const char* p, size_t n) {
+    if (n == 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        w = __builtin_bswap64(w);
+#endif
+        return w;
+    }
+    std::uint64_t w = 0;
+    for (size_t k = 0; k < n; ++k) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+    return w;
 }
 
-// The text of one file, line by line, read when a finding first needs it.
-class FileLines {
-public:
-    std::string_view line(const std::string& path, int number) {
-        if (path != path_) load(path);
-        if (number < 1 || static_cast<size_t>(number) > starts_.size()) return {};
-        size_t b = starts_[static_cast<size_t>(number) - 1];
-        size_t e = text_.find('\n', b);
-        if (e == std::string::npos) e = text_.size();
-        if (e > b && text_[e - 1] == '\r') --e;
-        return std::string_view(text_).substr(b, e - b);
+// 128 bits of the bytes, eight at a time in two lanes, mixed so that every
+// bit depends on every byte.
+std::pair<std::uint64_t, std::uint64_t> hash128(std::string_view s) {
+    std::uint64_t a = 0xcbf29ce484222325ULL ^ s.size(), b = 0x84222325cbf29ce4ULL + s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        const std::uint64_t w = word(s.data() + i, 8);
+        a = mix(a ^ w);
+        b = mix(b + w * 0x9e3779b97f4a7c15ULL);
     }
+    const std::uint64_t w = word(s.data() + i, s.size() - i);
+    return {mix(a ^ w ^ 0x51ULL), mix(b + w * 0x9e3779b97f4a7c15ULL + 0x51ULL)};
+}
 
-private:
-    std::string path_, text_;
-    std::vector<size_t> starts_;
-    void load(const std::string& path) {
-        path_ = path;
-        std::string why;
-        starts_.clear();
-        if (!readRegularFile(path, text_, why)) text_.clear();
-        for (size_t b = 0; b < text_.size();) {
-            starts_.push_back(b);
-            size_t e = text_.find('\n', b);
-            if (e == std::string::npos) break;
-            b = e + 1;
-        }
+void writeHex(char* out, std::uint64_t v) {
+    static const char kHex[] = "0123456789abcdef";
+    for (int k = 14; k >= 0; k -= 2, v >>= 8) {
+        out[k] = kHex[(v >> 4) & 15];
+        out[k + 1] = kHex[v & 15];
+    }
+}
+
+// What a byte of a statement's text becomes in its key: upper case, or
+// nothing for a blank.
+struct KeyBytes {
+    char at[256];
+    KeyBytes() {
+        for (int c = 0; c < 256; ++c) at[c] = upper(static_cast<char>(c));
+        at[static_cast<unsigned char>(' ')] = at[static_cast<unsigned char>('\t')] = at[static_cast<unsigned char>('\r')] = 0;
     }
 };
+const KeyBytes kKeyBytes;
 
-}  // namespace
+// The rule, the unit or file, the names and the line's text, as one key.
+// Which of the message's arguments are names, one bit each (the first 32).
+std::uint32_t nameArgs(const Diagnostic& d) {
+    std::uint32_t bits = 0;
+    for (size_t k = 0; k < d.args.size() && k < 32; ++k)
+        if (isName(d.args[k])) bits |= 1u << k;
+    return bits;
+}
 
-std::string fingerprintKey(const Diagnostic& d, const std::string& fileName, std::string_view line, bool free,
-                           int fixedLimit) {
-    std::string key = "Q" + std::to_string(d.number) + '\x1f';
-    key += d.unit ? std::string(view(d.unit)) : "@" + fileName;
+void fingerprintKey(std::string& key, const Diagnostic& d, std::uint32_t names, const std::string& fileName,
+                    std::string_view line, bool free, int fixedLimit) {
+    key.assign("Q");
+    key += std::to_string(d.number);
+    key += '\x1f';
+    if (d.unit) {
+        key += view(d.unit);
+    } else {
+        key += '@';
+        key += fileName;
+    }
     key += '\x1f';
     // names only: counts, types and places in the text change with edits
     // elsewhere (the line of the other definition, say)
-    for (const auto& a : d.args)
-        if (isName(a)) key += a + '\x1e';
+    for (size_t k = 0; k < d.args.size() && k < 32; ++k)
+        if (names >> k & 1) {
+            key += d.args[k];
+            key += '\x1e';
+        }
     key += '\x1f';
-    // the statement as the compiler reads it: no blanks, no comment, no
-    // letter case, nothing past the fixed-form limit (sequence numbers)
     const bool commentLine = !free && !line.empty() && (line[0] == 'C' || line[0] == 'c' || line[0] == '*');
     if (!free && !commentLine && line.size() > static_cast<size_t>(fixedLimit)) line = line.substr(0, static_cast<size_t>(fixedLimit));
+    const size_t at = key.size();
+    key.resize(at + line.size());
+    char* out = &key[at];
     char quote = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
@@ -111,24 +137,16 @@ std::string fingerprintKey(const Diagnostic& d, const std::string& fileName, std
         } else if (c == '!' && !commentLine && (free || i != 5)) {
             break;
         }
-        if (c == ' ' || c == '\t' || c == '\r') continue;
-        key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (char k = kKeyBytes.at[static_cast<unsigned char>(c)]) *out++ = k;
     }
-    return key;
+    key.resize(static_cast<size_t>(out - key.data()));
 }
 
-std::string fingerprintDigest(const std::string& key, int occurrence) {
-    std::string all = key + '\x1f' + std::to_string(occurrence);
-    std::string out;
-    out.reserve(32);
-    appendHex(out, hash64(all, 0xcbf29ce484222325ULL));
-    appendHex(out, hash64(all, 0x84222325cbf29ce4ULL));
-    return out;
-}
-
-int nameColumn(const Diagnostic& d, std::string_view line) {
-    for (const auto& a : d.args) {
-        if (!isName(a) || kindWord(a)) continue;
+// The column of the first name of the message that stands on `line`; 0 when none.
+int nameColumn(const Diagnostic& d, std::uint32_t names, std::string_view line) {
+    for (size_t n = 0; n < d.args.size() && n < 32; ++n) {
+        const std::string& a = d.args[n];
+        if (!(names >> n & 1) || kindWord(a)) continue;
         char quote = 0;
         for (size_t i = 0; i + a.size() <= line.size(); ++i) {
             char c = line[i];
@@ -141,7 +159,7 @@ int nameColumn(const Diagnostic& d, std::string_view line) {
                 continue;
             }
             if (c == '!') break;
-            if ((i > 0 && nameChar(line[i - 1])) || !sameLetters(line.substr(i, a.size()), a)) continue;
+            if (upper(c) != upper(a[0]) || (i > 0 && nameChar(line[i - 1])) || !sameLetters(line.substr(i, a.size()), a)) continue;
             if (i + a.size() < line.size() && nameChar(line[i + a.size()])) continue;
             int column = 1;  // in characters: UTF-8 continuation bytes do not count
             for (size_t k = 0; k < i; ++k)
@@ -152,10 +170,47 @@ int nameColumn(const Diagnostic& d, std::string_view line) {
     return 0;
 }
 
+// The lines of one file, read when a finding first needs them. Findings
+// come in the order of their lines, so the search goes on from the last.
+class FileLines {
+public:
+    std::string_view line(int file, const std::string& path, int number) {
+        if (file != file_) {
+            file_ = file;
+            std::string why;
+            if (!readRegularFile(path, text_, why)) text_.clear();
+            at_ = 0;
+            atLine_ = 1;
+        }
+        if (number < atLine_) {
+            at_ = 0;
+            atLine_ = 1;
+        }
+        while (atLine_ < number && at_ < text_.size()) {
+            size_t e = text_.find('\n', at_);
+            at_ = e == std::string::npos ? text_.size() : e + 1;
+            ++atLine_;
+        }
+        if (number < 1 || atLine_ != number || at_ >= text_.size()) return {};
+        size_t e = text_.find('\n', at_);
+        if (e == std::string::npos) e = text_.size();
+        if (e > at_ && text_[e - 1] == '\r') --e;
+        return std::string_view(text_).substr(at_, e - at_);
+    }
+
+private:
+    int file_ = -1;
+    std::string text_;
+    size_t at_ = 0;  // where line atLine_ begins
+    int atLine_ = 1;
+};
+
+}  // namespace
+
 FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const std::vector<SourceFile>& files,
                           const Options& opt, const std::unordered_set<std::string>* baseline, bool fingerprints) {
     FindingSet set;
-    std::vector<Diagnostic> all = diags.all();
+    std::vector<Diagnostic> all = diags.takeSorted();
     for (auto& d : all) {
         const Suppression* s = d.file >= 0 ? suppressions.silence(d.number, d.file, d.line) : nullptr;
         if (!s) continue;
@@ -169,37 +224,72 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
         for (size_t k = 0; k < s.numbers.size(); ++k)
             if (!s.used[k] && !s.conditional && opt.messages.isEnabled(s.numbers[k]))
                 diags.add(msg::kSuppressUnused, s.file, s.line, 0, {std::to_string(s.numbers[k])});
+    all = diags.takeSorted();
 
-    std::vector<Diagnostic> sorted = diags.sorted();
-    std::vector<Diagnostic> listed;
-    listed.reserve(sorted.size());
-    set.list.reserve(sorted.size());
-    std::unordered_map<std::string, int> occurrences;
-    FileLines text;
-    const int fixedLimit = opt.cols132 ? 132 : 72;
-    for (auto& d : sorted) {
-        Finding f;
-        f.column = d.column;
-        if (fingerprints) {
-            const SourceFile* sf = d.file >= 0 && d.file < static_cast<int>(files.size()) ? &files[static_cast<size_t>(d.file)] : nullptr;
-            std::string_view line = sf ? text.line(sf->path, d.line) : std::string_view();
-            if (!f.column) f.column = nameColumn(d, line);
-            const std::string name = sf ? std::filesystem::path(sf->path).filename().string() : std::string();
-            std::string key = fingerprintKey(d, name, line, sf && sf->free, fixedLimit);
-            f.fingerprint = fingerprintDigest(key, occurrences[key]++);
+    const size_t n = all.size();
+    std::vector<Finding> found(n);
+    for (size_t i = 0; i < n; ++i) found[i].column = all[i].column;
+    if (fingerprints) {
+        // each finding's key as two hashes, then its place among equal keys
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> hashes(n);
+        std::vector<std::pair<std::uint64_t, size_t>> equal(n);
+        FileLines text;
+        std::string key, name;
+        int nameOf = -2;
+        const int fixedLimit = opt.cols132 ? 132 : 72;
+        for (size_t i = 0; i < n; ++i) {
+            const Diagnostic& d = all[i];
+            const SourceFile* sf =
+                d.file >= 0 && d.file < static_cast<int>(files.size()) ? &files[static_cast<size_t>(d.file)] : nullptr;
+            std::string_view line = sf ? text.line(d.file, sf->path, d.line) : std::string_view();
+            const std::uint32_t names = nameArgs(d);
+            if (!found[i].column) found[i].column = nameColumn(d, names, line);
+            if (d.file != nameOf) {
+                nameOf = d.file;
+                name = sf ? std::filesystem::path(sf->path).filename().string() : std::string();
+            }
+            fingerprintKey(key, d, names, name, line, sf && sf->free, fixedLimit);
+            hashes[i] = hash128(key);
+            equal[i] = {hashes[i].first ^ mix(hashes[i].second), i};
         }
+        std::sort(equal.begin(), equal.end());
+        std::uint64_t occurrence = 0;
+        for (size_t k = 0; k < n; ++k) {
+            occurrence = k > 0 && equal[k].first == equal[k - 1].first ? occurrence + 1 : 0;
+            const auto& h = hashes[equal[k].second];
+            char* fp = found[equal[k].second].fingerprint;
+            writeHex(fp, mix(h.first ^ mix(occurrence + 1)));
+            writeHex(fp + 16, mix(h.second ^ mix(occurrence + 0x9e3779b97f4a7c15ULL)));
+        }
+    }
+    std::vector<char> listed(n, 0);
+    size_t listedCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Diagnostic& d = all[i];
+        Finding& f = found[i];
         if (!d.suppressed && baseline && baseline->count(f.fingerprint)) {
             f.known = true;
             ++set.known;
         }
-        const bool inReport = !f.known && (!d.suppressed || opt.showSuppressed);
-        if (inReport) listed.push_back(d);
-        if (inReport || f.known) {
-            f.d = std::move(d);
-            set.list.push_back(std::move(f));
-        }
+        listed[i] = !f.known && (!d.suppressed || opt.showSuppressed);
+        listedCount += listed[i] ? 1 : 0;
     }
-    diags.replace(std::move(listed));
+    // the listed ones go to the reports, the known ones stay here
+    std::vector<Diagnostic> reported;
+    reported.reserve(listedCount);
+    set.knownDiagnostics.reserve(static_cast<size_t>(set.known));
+    for (size_t i = 0; i < n; ++i) {
+        if (found[i].known) set.knownDiagnostics.push_back(std::move(all[i]));
+        else if (listed[i]) reported.push_back(std::move(all[i]));
+    }
+    diags.replace(std::move(reported));
+    set.list.reserve(listedCount + set.knownDiagnostics.size());
+    size_t r = 0, k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!found[i].known && !listed[i]) continue;
+        found[i].d = found[i].known ? &set.knownDiagnostics[k++] : &diags.all()[r++];
+        set.list.push_back(std::move(found[i]));
+    }
     return set;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/json_text.hpp"
 
 #include <cctype>
+#include <cstring>
 
 namespace quarl {
 
@@ -31,44 +32,101 @@ size_t utf8Length(std::string_view s, size_t i) {
     return n;
 }
 
-}  // namespace
+// The bytes a JSON string holds as they are: printable ASCII but quote and backslash.
+struct PlainBytes {
+    bool at[256] = {};
+    PlainBytes() {
+        for (int c = 0x20; c < 0x7F; ++c) at[c] = c != '"' && c != '\\';
+    }
+    bool operator[](unsigned char c) const { return at[c]; }
+};
+const PlainBytes kPlain;
 
-void appendJsonString(std::string& out, std::string_view s) {
+// Writes `s` as a JSON string at `out`, which has room for 6 bytes a byte
+// of `s` and 2 more; returns the end.
+char* escapeJson(char* out, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
-    out += '"';
+    *out++ = '"';
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x80) {
-            size_t n = utf8Length(s, i);
-            if (n) {
-                out.append(s.data() + i, n);
-                i += n;
-            } else {
-                out += "\xEF\xBF\xBD";  // U+FFFD
-                ++i;
-            }
+        if (kPlain[c]) {
+            *out++ = static_cast<char>(c);
+            ++i;
             continue;
         }
+        if (c >= 0x80) {
+            if (size_t n = utf8Length(s, i)) {
+                std::memcpy(out, s.data() + i, n);
+                out += n;
+                i += n;
+                continue;
+            }
+        }
         ++i;
+        const char* escape = nullptr;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
+            case '"': escape = "\\\""; break;
+            case '\\': escape = "\\\\"; break;
+            case '\n': escape = "\\n"; break;
+            case '\r': escape = "\\r"; break;
+            case '\t': escape = "\\t"; break;
+            case '\b': escape = "\\b"; break;
+            case '\f': escape = "\\f"; break;
+            default: break;
+        }
+        if (escape) {
+            *out++ = escape[0];
+            *out++ = escape[1];
+        } else if (c >= 0x80) {
+            std::memcpy(out, "\xEF\xBF\xBD", 3);  // U+FFFD for a byte that is no UTF-8
+            out += 3;
+        } else {
+            std::memcpy(out, "\\u00", 4);
+            out[4] = kHex[c >> 4];
+            out[5] = kHex[c & 15];
+            out += 6;
         }
     }
-    out += '"';
+    *out++ = '"';
+    return out;
+}
+
+}  // namespace
+
+void TextBuffer::number(long v) {
+    char digits[24];
+    char* p = digits + sizeof digits;
+    unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0) *--p = '-';
+    put(std::string_view(p, static_cast<size_t>(digits + sizeof digits - p)));
+}
+
+void TextBuffer::jsonString(std::string_view s) {
+    room(s.size() * 6 + 2);
+    at_ = escapeJson(at_, s);
+}
+
+void TextBuffer::flush() {
+    out_.write(buf_.data(), at_ - buf_.data());
+    at_ = buf_.data();
+}
+
+void TextBuffer::grow(size_t n) {
+    flush();
+    if (n > buf_.size()) {
+        buf_.resize(n);
+        at_ = buf_.data();
+    }
+}
+
+std::string jsonString(std::string_view s) {
+    std::string out(s.size() * 6 + 2, '\0');
+    out.resize(static_cast<size_t>(escapeJson(&out[0], s) - out.data()));
+    return out;
 }
 
 std::string uriPath(std::string_view path) {

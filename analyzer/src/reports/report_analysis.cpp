@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
-#include <streambuf>
 
+#include "core/piece_streambuf.hpp"
 #include "driver/cmdfile.hpp"
 #include "reports/reports.hpp"
 
@@ -12,27 +12,34 @@ namespace quarl {
 
 namespace {
 
-// Passes text on, counting its lines.
-class LineCountingBuf : public std::streambuf {
+// Passes text on in large pieces, counting its lines.
+class LineCountingBuf : public PieceStreamBuf {
 public:
-    explicit LineCountingBuf(std::streambuf* to) : to_(to) {}
-    long lines() const { return lines_; }
+    explicit LineCountingBuf(std::streambuf* to) : to_(to), counted_(pbase()) {}
+    ~LineCountingBuf() override { drain(); }
+    // The lines written so far.
+    long lines() {
+        lines_ += std::count(counted_, static_cast<const char*>(pptr()), '\n');
+        counted_ = pptr();
+        return lines_;
+    }
+    bool failed() const { return failed_; }
 
 protected:
-    int overflow(int c) override {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        if (c == '\n') ++lines_;
-        return to_->sputc(static_cast<char>(c));
+    bool take(const char* p, std::streamsize n) override {
+        // of the gathered bytes, those lines() has not counted yet
+        lines_ += std::count(p == pbase() ? counted_ : p, p + n, '\n');
+        counted_ = pbase();
+        if (n > 0 && to_->sputn(p, n) != n) failed_ = true;
+        return !failed_;
     }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        lines_ += std::count(s, s + n, '\n');
-        return to_->sputn(s, n);
-    }
-    int sync() override { return to_->pubsync(); }
+    int sync() override { return PieceStreamBuf::sync() == 0 && to_->pubsync() == 0 ? 0 : -1; }
 
 private:
     std::streambuf* to_;
+    const char* counted_;
     long lines_ = 0;
+    bool failed_ = false;
 };
 
 std::string messageLine(const RunContext& ctx, const Diagnostic& d) {
@@ -109,7 +116,7 @@ void analysisReport(const RunContext& ctx, std::ostream& out) {
     o << "Summary: " << ctx.diags.count(Severity::Error) << " errors, " << ctx.diags.count(Severity::Warning)
       << " warnings, " << ctx.diags.count(Severity::Fyi) << " FYIs\n";
     o.flush();
-    if (!o) out.setstate(std::ios::badbit);
+    if (!o || counter.failed()) out.setstate(std::ios::badbit);
 }
 
 }  // namespace quarl

@@ -8,7 +8,7 @@ void gnuLines(const RunContext& ctx, const FindingSet& set, std::ostream& out) {
     std::string o;
     for (const Finding& f : set.list) {
         if (f.known) continue;
-        const Diagnostic& d = f.d;
+        const Diagnostic& d = *f.d;
         o.clear();
         if (d.file >= 0 && d.file < static_cast<int>(ctx.files.size())) {
             o += ctx.files[static_cast<size_t>(d.file)].path;
@@ -18,7 +18,7 @@ void gnuLines(const RunContext& ctx, const FindingSet& set, std::ostream& out) {
             o += "quarl";
         }
         o += ": ";
-        o += d.severity == Severity::Fyi ? "note" : severityKey(d.severity);
+        o += severityLevel(d.severity);
         o += ": " + d.text + " [Q" + std::to_string(d.number) + "]";
         if (d.suppressed) o += d.reason.empty() ? " (suppressed)" : " (suppressed: " + d.reason + ")";
         o += '\n';

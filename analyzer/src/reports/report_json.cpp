@@ -18,25 +18,6 @@ const char* unitKindKey(UnitKind k) {
     return "program";
 }
 
-const std::string& pathOf(const RunContext& ctx, int file) {
-    static const std::string none;
-    return file >= 0 && file < static_cast<int>(ctx.files.size()) ? ctx.files[static_cast<size_t>(file)].path : none;
-}
-
-void member(std::string& o, const char* name, std::string_view value) {
-    o += '"';
-    o += name;
-    o += "\": ";
-    appendJsonString(o, value);
-}
-
-void member(std::string& o, const char* name, long value) {
-    o += '"';
-    o += name;
-    o += "\": ";
-    o += std::to_string(value);
-}
-
 }  // namespace
 
 const char* severityKey(Severity s) {
@@ -49,101 +30,97 @@ const char* severityKey(Severity s) {
 }
 
 void jsonReport(const RunContext& ctx, const FindingSet& set, std::ostream& out) {
-    std::string o = "{\n  ";
-    member(o, "format", "quarl-findings");
-    o += ",\n  ";
-    member(o, "version", 1);
-    o += ",\n  \"tool\": {";
-    member(o, "name", "quarl");
-    o += ", ";
-    member(o, "version", kVersion);
-    o += "},\n  \"files\": [";
+    // what findings repeat, made once: the rule's members, the files' names
+    std::vector<std::string> heads(static_cast<size_t>(catalog().back().number) + 1);
+    for (const auto& def : catalog())
+        heads[static_cast<size_t>(def.number)] = "\"severity\": \"" + std::string(severityKey(def.severity)) +
+                                                 "\", \"number\": " + std::to_string(def.number) + ", \"rule\": \"Q" +
+                                                 std::to_string(def.number) + "\", \"text\": ";
+    std::vector<std::string> paths(ctx.files.size() + 1, jsonString(""));
+    for (size_t k = 0; k < ctx.files.size(); ++k) paths[k + 1] = jsonString(ctx.files[k].path);
+    auto path = [&](int file) -> const std::string& {
+        return paths[file >= 0 && file < static_cast<int>(ctx.files.size()) ? static_cast<size_t>(file) + 1 : 0];
+    };
+
+    TextBuffer o(out);
+    o.put("{\n  \"format\": \"quarl-findings\",\n  \"version\": 1,\n  \"tool\": {\"name\": \"quarl\", \"version\": ");
+    o.jsonString(kVersion);
+    o.put("},\n  \"files\": [");
     for (size_t k = 0; k < ctx.topFiles.size(); ++k) {
-        o += k ? ", " : "";
-        appendJsonString(o, pathOf(ctx, ctx.topFiles[k]));
+        if (k) o.put(", ");
+        o.put(path(ctx.topFiles[k]));
     }
-    o += "],\n  \"counts\": {";
-    member(o, "error", ctx.diags.count(Severity::Error));
-    o += ", ";
-    member(o, "warning", ctx.diags.count(Severity::Warning));
-    o += ", ";
-    member(o, "fyi", ctx.diags.count(Severity::Fyi));
-    o += ", ";
-    member(o, "suppressed", set.suppressed);
-    o += ", ";
-    member(o, "baselined", set.known);
-    o += "},\n  \"findings\": [";
-    out << o;
+    o.put("],\n  \"counts\": {\"error\": ");
+    o.number(ctx.diags.count(Severity::Error));
+    o.put(", \"warning\": ");
+    o.number(ctx.diags.count(Severity::Warning));
+    o.put(", \"fyi\": ");
+    o.number(ctx.diags.count(Severity::Fyi));
+    o.put(", \"suppressed\": ");
+    o.number(set.suppressed);
+    o.put(", \"baselined\": ");
+    o.number(set.known);
+    o.put("},\n  \"findings\": [");
     bool first = true;
     for (const Finding& f : set.list) {
         if (f.known) continue;
-        const Diagnostic& d = f.d;
-        o.assign(first ? "\n    {" : ",\n    {");
+        const Diagnostic& d = *f.d;
+        o.put(first ? "\n    {" : ",\n    {");
         first = false;
-        member(o, "severity", severityKey(d.severity));
-        o += ", ";
-        member(o, "number", d.number);
-        o += ", ";
-        member(o, "rule", "Q" + std::to_string(d.number));
-        o += ", ";
-        member(o, "text", d.text);
-        o += ", ";
-        member(o, "file", pathOf(ctx, d.file));
-        o += ", ";
-        member(o, "line", d.line);
-        o += ", ";
-        member(o, "column", f.column);
-        o += ", ";
-        member(o, "unit", d.unit ? view(d.unit) : std::string_view());
-        o += ", ";
-        member(o, "reportLine", f.reportLine);
-        o += ", \"related\": [";
+        o.put(heads.at(static_cast<size_t>(d.number)));
+        o.jsonString(d.text);
+        o.put(", \"file\": ");
+        o.put(path(d.file));
+        o.put(", \"line\": ");
+        o.number(d.line);
+        o.put(", \"column\": ");
+        o.number(f.column);
+        o.put(", \"unit\": ");
+        o.jsonString(d.unit ? view(d.unit) : std::string_view());
+        o.put(", \"reportLine\": ");
+        o.number(f.reportLine);
+        o.put(", \"related\": [");
         for (size_t k = 0; k < d.related.size(); ++k) {
             const Location& r = d.related[k];
-            o += k ? ", {" : "{";
-            member(o, "file", pathOf(ctx, r.file));
-            o += ", ";
-            member(o, "line", r.line);
-            o += ", ";
-            member(o, "column", r.column);
-            o += ", ";
-            member(o, "note", r.note);
-            o += "}";
+            o.put(k ? ", {\"file\": " : "{\"file\": ");
+            o.put(path(r.file));
+            o.put(", \"line\": ");
+            o.number(r.line);
+            o.put(", \"column\": ");
+            o.number(r.column);
+            o.put(", \"note\": ");
+            o.jsonString(r.note);
+            o.put('}');
         }
-        o += "], ";
-        member(o, "fingerprint", f.fingerprint);
+        o.put("], \"fingerprint\": \"");
+        o.put(std::string_view(f.fingerprint));  // hex digits
+        o.put('"');
         if (d.suppressed) {
-            o += ", \"suppressed\": {";
-            member(o, "reason", d.reason);
-            o += "}";
+            o.put(", \"suppressed\": {\"reason\": ");
+            o.jsonString(d.reason);
+            o.put('}');
         }
-        o += "}";
-        out << o;
+        o.put('}');
     }
-    o.assign(first ? "],\n  \"units\": [" : "\n  ],\n  \"units\": [");
+    o.put(first ? "],\n  \"units\": [" : "\n  ],\n  \"units\": [");
     first = true;
     for (const auto& up : ctx.prog.units) {
         const Unit& u = *up;
         if (u.isInterface) continue;
-        o += first ? "\n    {" : ",\n    {";
+        o.put(first ? "\n    {\"name\": " : ",\n    {\"name\": ");
         first = false;
-        member(o, "name", view(u.name));
-        o += ", ";
-        member(o, "kind", unitKindKey(u.kind));
-        o += ", ";
-        member(o, "file", pathOf(ctx, u.file));
-        o += ", ";
-        member(o, "line", u.startLine);
-        o += ", ";
-        member(o, "endLine", u.endLine);
-        o += "}";
-        if (o.size() > 65536) {
-            out << o;
-            o.clear();
-        }
+        o.jsonString(view(u.name));
+        o.put(", \"kind\": \"");
+        o.put(unitKindKey(u.kind));
+        o.put("\", \"file\": ");
+        o.put(path(u.file));
+        o.put(", \"line\": ");
+        o.number(u.startLine);
+        o.put(", \"endLine\": ");
+        o.number(u.endLine);
+        o.put('}');
     }
-    o += first ? "]\n}\n" : "\n  ]\n}\n";
-    out << o;
+    o.put(first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace quarl

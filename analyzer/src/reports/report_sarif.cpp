@@ -1,7 +1,6 @@
 // The findings as SARIF 2.1.0, the format code-scanning services and
 // editors read.
 #include <filesystem>
-#include <map>
 
 #include "reports/finding_reports.hpp"
 #include "reports/json_text.hpp"
@@ -11,15 +10,6 @@ namespace quarl {
 namespace {
 
 const char* const kRootId = "SRCROOT";
-
-const char* level(Severity s) {
-    switch (s) {
-        case Severity::Error: return "error";
-        case Severity::Warning: return "warning";
-        case Severity::Fyi: return "note";
-    }
-    return "error";
-}
 
 // Each file as an artifact location: below the root relative to it, else
 // as an absolute file URI.
@@ -42,15 +32,19 @@ std::vector<std::string> artifactLocations(const RunContext& ctx, const std::str
     return out;
 }
 
-void physicalLocation(std::string& o, const std::vector<std::string>& artifacts, int file, int line, int column) {
-    o += "\"physicalLocation\": {";
-    o += artifacts[static_cast<size_t>(file)];
+void physicalLocation(TextBuffer& o, const std::vector<std::string>& artifacts, int file, int line, int column) {
+    o.put("\"physicalLocation\": {");
+    o.put(artifacts[static_cast<size_t>(file)]);
     if (line > 0) {
-        o += ", \"region\": {\"startLine\": " + std::to_string(line);
-        if (column > 0) o += ", \"startColumn\": " + std::to_string(column);
-        o += "}";
+        o.put(", \"region\": {\"startLine\": ");
+        o.number(line);
+        if (column > 0) {
+            o.put(", \"startColumn\": ");
+            o.number(column);
+        }
+        o.put('}');
     }
-    o += "}";
+    o.put('}');
 }
 
 // The catalog text with its blanks to fill shown as "...".
@@ -62,86 +56,94 @@ std::string ruleText(const MessageDef& def) {
 
 }  // namespace
 
+const char* severityLevel(Severity s) { return s == Severity::Fyi ? "note" : severityKey(s); }
+
 void sarifReport(const RunContext& ctx, const FindingSet& set, const std::string& root, int exitStatus,
                  std::ostream& out) {
     const bool baseline = !ctx.opt.baselineFile.empty();
     const std::vector<std::string> artifacts = artifactLocations(ctx, root);
-    std::string o =
-        "{\n  \"$schema\": \"https://docs.oasis-open.org/sarif/sarif/v2.1.0/errata01/os/schemas/sarif-schema-2.1.0.json\",\n"
-        "  \"version\": \"2.1.0\",\n"
-        "  \"runs\": [{\n"
-        "    \"tool\": {\"driver\": {\"name\": \"quarl\", \"fullName\": \"QuarlCheck analyzer\", \"version\": ";
-    appendJsonString(o, kVersion);
-    o += ",\n      \"rules\": [";
     const auto& catalog = quarl::catalog();
-    std::map<int, size_t> ruleIndex;
+    TextBuffer o(out);
+    o.put("{\n  \"$schema\": \"https://docs.oasis-open.org/sarif/sarif/v2.1.0/errata01/os/schemas/sarif-schema-2.1.0.json\",\n"
+          "  \"version\": \"2.1.0\",\n"
+          "  \"runs\": [{\n"
+          "    \"tool\": {\"driver\": {\"name\": \"quarl\", \"fullName\": \"QuarlCheck analyzer\", \"version\": ");
+    o.jsonString(kVersion);
+    o.put(",\n      \"rules\": [");
+    // each rule's part of a result, made once
+    std::vector<std::string> heads(static_cast<size_t>(catalog.back().number) + 1);
     for (size_t k = 0; k < catalog.size(); ++k) {
         const MessageDef& def = catalog[k];
-        ruleIndex[def.number] = k;
         const std::string n = std::to_string(def.number);
-        o += k ? ",\n        {" : "\n        {";
-        o += "\"id\": \"Q" + n + "\", \"shortDescription\": {\"text\": ";
-        appendJsonString(o, ruleText(def));
-        o += "}, \"defaultConfiguration\": {\"level\": \"";
-        o += level(def.severity);
-        o += "\"}, \"help\": {\"text\": ";
-        appendJsonString(o, "Message " + n + " of the QuarlCheck manual, chapter \"The analyzer's messages\", says what it "
-                            "means and what to do. To silence one finding, write \"!quarl: ignore " + n +
-                            " -- reason\" on its line (chapter \"quarl in CI and editors\").");
-        o += "}}";
+        heads[static_cast<size_t>(def.number)] = "\"ruleId\": \"Q" + n + "\", \"ruleIndex\": " + std::to_string(k) +
+                                                  ", \"level\": \"" + severityLevel(def.severity) + "\", \"message\": {\"text\": ";
+        o.put(k ? ",\n        {\"id\": \"Q" : "\n        {\"id\": \"Q");
+        o.put(n);
+        o.put("\", \"shortDescription\": {\"text\": ");
+        o.jsonString(ruleText(def));
+        o.put("}, \"defaultConfiguration\": {\"level\": \"");
+        o.put(severityLevel(def.severity));
+        o.put("\"}, \"help\": {\"text\": ");
+        o.jsonString("Message " + n + " of the QuarlCheck manual, chapter \"The analyzer's messages\", says what it "
+                     "means and what to do. To silence one finding, write \"!quarl: ignore " + n +
+                     " -- reason\" on its line (chapter \"quarl in CI and editors\").");
+        o.put("}}");
     }
-    o += "\n      ]}},\n    \"invocations\": [{\"executionSuccessful\": true, \"exitCode\": " +
-         std::to_string(exitStatus) + "}],\n    \"originalUriBaseIds\": {\"" + kRootId + "\": {\"uri\": \"file://" +
-         uriPath(root == "/" ? root : root + "/") + "\"}},\n    \"columnKind\": \"unicodeCodePoints\",\n    \"results\": [";
-    out << o;
+    o.put("\n      ]}},\n    \"invocations\": [{\"executionSuccessful\": true, \"exitCode\": ");
+    o.number(exitStatus);
+    o.put("}],\n    \"originalUriBaseIds\": {\"");
+    o.put(kRootId);
+    o.put("\": {\"uri\": \"file://");
+    o.put(uriPath(root == "/" ? root : root + "/"));
+    o.put("\"}},\n    \"columnKind\": \"unicodeCodePoints\",\n    \"results\": [");
     bool first = true;
     for (const Finding& f : set.list) {
-        const Diagnostic& d = f.d;
-        o.assign(first ? "\n      {" : ",\n      {");
+        const Diagnostic& d = *f.d;
+        o.put(first ? "\n      {" : ",\n      {");
         first = false;
-        o += "\"ruleId\": \"Q" + std::to_string(d.number) + "\", \"ruleIndex\": " + std::to_string(ruleIndex[d.number]) +
-             ", \"level\": \"" + level(d.severity) + "\", \"message\": {\"text\": ";
-        appendJsonString(o, d.text);
-        o += "}";
+        o.put(heads.at(static_cast<size_t>(d.number)));
+        o.jsonString(d.text);
+        o.put('}');
         const bool hasFile = d.file >= 0 && d.file < static_cast<int>(artifacts.size());
         if (hasFile || d.unit) {
-            o += ", \"locations\": [{";
+            o.put(", \"locations\": [{");
             if (hasFile) physicalLocation(o, artifacts, d.file, d.line, f.column);
             if (d.unit) {
-                o += hasFile ? ", " : "";
-                o += "\"logicalLocations\": [{\"name\": ";
-                appendJsonString(o, view(d.unit));
-                o += "}]";
+                o.put(hasFile ? ", \"logicalLocations\": [{\"name\": " : "\"logicalLocations\": [{\"name\": ");
+                o.jsonString(view(d.unit));
+                o.put("}]");
             }
-            o += "}]";
+            o.put("}]");
         }
         bool firstRelated = true;
         for (size_t k = 0; k < d.related.size(); ++k) {
             const Location& r = d.related[k];
             if (r.file < 0 || r.file >= static_cast<int>(artifacts.size())) continue;
-            o += firstRelated ? ", \"relatedLocations\": [{" : ", {";
+            o.put(firstRelated ? ", \"relatedLocations\": [{\"id\": " : ", {\"id\": ");
             firstRelated = false;
-            o += "\"id\": " + std::to_string(k + 1) + ", ";
+            o.number(static_cast<long>(k) + 1);
+            o.put(", ");
             physicalLocation(o, artifacts, r.file, r.line, r.column);
-            o += ", \"message\": {\"text\": ";
-            appendJsonString(o, r.note);
-            o += "}}";
+            o.put(", \"message\": {\"text\": ");
+            o.jsonString(r.note);
+            o.put("}}");
         }
-        if (!firstRelated) o += "]";
-        o += ", \"partialFingerprints\": {\"quarlFingerprint/v1\": \"" + f.fingerprint + "\"}";
+        if (!firstRelated) o.put(']');
+        o.put(", \"partialFingerprints\": {\"quarlFingerprint/v1\": \"");
+        o.put(std::string_view(f.fingerprint));
+        o.put("\"}");
         if (d.suppressed) {
-            o += ", \"suppressions\": [{\"kind\": \"inSource\"";
+            o.put(", \"suppressions\": [{\"kind\": \"inSource\"");
             if (!d.reason.empty()) {
-                o += ", \"justification\": ";
-                appendJsonString(o, d.reason);
+                o.put(", \"justification\": ");
+                o.jsonString(d.reason);
             }
-            o += "}]";
+            o.put("}]");
         }
-        if (baseline) o += f.known ? ", \"baselineState\": \"unchanged\"" : ", \"baselineState\": \"new\"";
-        o += "}";
-        out << o;
+        if (baseline) o.put(f.known ? ", \"baselineState\": \"unchanged\"" : ", \"baselineState\": \"new\"");
+        o.put('}');
     }
-    out << (first ? "]\n  }]\n}\n" : "\n    ]\n  }]\n}\n");
+    o.put(first ? "]\n  }]\n}\n" : "\n    ]\n  }]\n}\n");
 }
 
 }  // namespace quarl

@@ -97,6 +97,18 @@ int reportedErrors(const std::string& lnt) {
     return std::regex_search(lnt, m, re) ? std::stoi(m[1]) : -1;
 }
 
+std::vector<size_t> messageLines(const std::vector<std::string>& lnt) {
+    // "FILE(LINE): ", "FILE: " (no line) or nothing (no file) before the severity
+    static const std::regex message(R"(^(.*: )?(error|warning|FYI) \d+: )");
+    std::vector<size_t> at;
+    bool in = false;
+    for (size_t i = 0; i < lnt.size(); ++i) {
+        if (lnt[i] == "Messages:") in = true;
+        else if (in && std::regex_search(lnt[i], message)) at.push_back(i);
+    }
+    return at;
+}
+
 std::multimap<int, int> reportedMessages(const std::string& lnt, const std::string& path) {
     std::multimap<int, int> m;
     const std::regex re(R"(^\((\d+)\): (error|warning|FYI) (\d+): )");

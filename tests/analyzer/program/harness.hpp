@@ -37,6 +37,10 @@ std::vector<std::string> words(const std::string& text);
 // are valid.
 std::string schemaProblems(const std::string& schema, const std::vector<std::string>& files);
 
+// Line indices (0-based) of the messages in the "Messages:" part of an
+// analysis report.
+std::vector<size_t> messageLines(const std::vector<std::string>& lnt);
+
 // (line, message number) of every message that the analysis report gives
 // for the file `path`.
 std::multimap<int, int> reportedMessages(const std::string& lnt, const std::string& path);

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "harness.hpp"
 #include "json_value.hpp"
@@ -17,18 +16,6 @@ std::vector<std::string> exampleSources() {
     for (const char* f : {"heat.f", "plateio.f", "solver.f", "checks.f90", "report.f90"})
         v.push_back(std::string(EXAMPLE_DIR) + "/" + f);
     return v;
-}
-
-// Line indices (0-based) of the messages of the report's "Messages:" part.
-std::vector<size_t> messageLines(const std::vector<std::string>& lnt) {
-    static const std::regex message(R"(^(.*\(\d+\): )?(error|warning|FYI) \d+: )");
-    std::vector<size_t> at;
-    bool in = false;
-    for (size_t i = 0; i < lnt.size(); ++i) {
-        if (lnt[i] == "Messages:") in = true;
-        else if (in && std::regex_search(lnt[i], message)) at.push_back(i);
-    }
-    return at;
 }
 
 const char* reportSeverity(const std::string& s) { return s == "error" ? "error" : s == "warning" ? "warning" : "FYI"; }
@@ -46,7 +33,7 @@ TEST(Json, FindingsAreTheReportsMessagesInOrder) {
     const qt::Json doc = qt::parseJson(qt::readFile(dir + "/r.json"));
     const std::vector<std::string> lnt = qt::lines(qt::readFile(dir + "/r.lnt"));
 
-    const std::vector<size_t> at = messageLines(lnt);
+    const std::vector<size_t> at = qt::messageLines(lnt);
     const qt::Json& findings = doc["findings"];
     ASSERT_GT(at.size(), 20u);
     ASSERT_EQ(findings.size(), at.size());
@@ -87,8 +74,12 @@ TEST(Json, FindingsAreTheReportsMessagesInOrder) {
     EXPECT_EQ((*units["FLUX"])["kind"].string, "function");
     EXPECT_EQ((*units["FLUX"])["file"].string, exampleSources()[2]);
     EXPECT_EQ((*units["PLATE_LIMITS"])["kind"].string, "module");
-    bool argType = false;
+    bool argType = false, longLine = false;
     for (const auto& f : findings.items) {
+        if (f["number"].integer() == 106) {
+            longLine = true;
+            EXPECT_EQ(f["column"].integer(), 73);  // where the text past the limit begins
+        }
         if (f["number"].integer() != 17) continue;
         argType = true;
         EXPECT_EQ(f["line"].integer(), 39);
@@ -99,15 +90,17 @@ TEST(Json, FindingsAreTheReportsMessagesInOrder) {
         EXPECT_EQ(f["related"][0]["note"].string, "dummy argument K declared here");
     }
     EXPECT_TRUE(argType);
+    EXPECT_TRUE(longLine);
 }
 
 // A path with a blank, a letter beyond ASCII and a byte that is no UTF-8:
 // the JSON stays UTF-8 (U+FFFD for the stray byte), SARIF percent-encodes.
+// The main program has no name: the unit is named as the report names it.
 TEST(Json, PathsThatAreNotPlainAscii) {
     std::string dir = qt::freshDir("json-paths");
     std::string src = dir + "/src dir";
     const std::string name = "w\xC3\xA4rme\xFF.f";
-    qt::writeFile(src + "/" + name, "      PROGRAM P\n      INTEGER K\n      K = 1\n      END\n");
+    qt::writeFile(src + "/" + name, "      INTEGER K\n      K = 1\n      END\n");
     std::string out;
     qt::runQuarl({"-u", "-Sr", "--json=r.json", "--sarif=r.sarif", "src dir/" + name}, dir, out);
     ASSERT_TRUE(qt::exists(dir + "/r.json")) << out;
@@ -116,6 +109,8 @@ TEST(Json, PathsThatAreNotPlainAscii) {
     const qt::Json doc = qt::parseJson(qt::readFile(dir + "/r.json"));
     ASSERT_EQ(doc["findings"].size(), 1u);
     EXPECT_EQ(doc["findings"][0]["file"].string, src + "/w\xC3\xA4rme\xEF\xBF\xBD.f");
+    EXPECT_EQ(doc["findings"][0]["unit"].string, "%MAIN");
+    EXPECT_EQ(doc["units"][0]["name"].string, "%MAIN");
     const qt::Json sarif = qt::parseJson(qt::readFile(dir + "/r.sarif"));
     const qt::Json& where = sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
     EXPECT_EQ(where["uri"].string, "src%20dir/w%C3%A4rme%FF.f");

@@ -1,10 +1,11 @@
 // libFuzzer target over the whole pipeline. The input is a command file and
 // a source file separated by the first NUL byte. The command file is read
-// as the analyzer reads it; switches that name places to write (-S, -o, -E)
-// and all files are dropped, the rest written again in the escaped form, and
-// a report base in a private directory is added, so that fuzzed input can
-// only write there. A command file that cannot be decoded goes to the
-// analyzer as it is: it must refuse it and write no report.
+// as the analyzer reads it; switches that name places to write or read (-S,
+// -o, -E, --json, --sarif, --baseline...) and all files are dropped, the rest
+// written again in the escaped form, and a report base and the outputs for
+// CI in a private directory are added, so that fuzzed input can only write
+// there. A command file that cannot be decoded goes to the analyzer as it
+// is: it must refuse it and write no report.
 #include <unistd.h>
 
 #include <cstddef>
@@ -58,9 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (quarl::parseCommandText(cmd, items, problem)) {
         for (const auto& sw : items.switches) {
             if (sw.size() > 1 && (sw[1] == 'S' || sw[1] == 'o' || sw[1] == 'E')) continue;
+            if (sw.compare(0, 6, "--json") == 0 || sw.compare(0, 7, "--sarif") == 0 || sw.compare(0, 10, "--baseline") == 0)
+                continue;
             filtered << quarl::escapedItem(sw) << "\n";
         }
-        filtered << "-I" << dir.string() << "\n-S" << (dir / "fz").string() << "\n" << quarl::escapedItem(source.string())
+        filtered << "-I" << dir.string() << "\n-S" << (dir / "fz").string() << "\n";
+        // the outputs for CI, against the baseline the run before wrote
+        filtered << "--json=" << (dir / "fz.json").string() << "\n--sarif=" << (dir / "fz.sarif").string()
+                 << "\n--gnu\n--show-suppressed\n";
+        if (fs::exists(dir / "fz.base")) filtered << "--baseline=" << (dir / "fz.base").string() << "\n";
+        filtered << "--baseline-write=" << (dir / "fz.base").string() << "\n" << quarl::escapedItem(source.string())
                  << "\n";
     } else {
         filtered << cmd;

@@ -62,6 +62,10 @@ for f in $files; do
     run_one -g -x -Xlinenumbers -Xlower -W50 -t -Tnotrim -Tnocondensed -Talphabetic -Tsquish -d -e -Mhpf \
         -Rfree -S"$WORK/r" "$f"
     run_one -g -x -Xtabular -Rfixed -PANSI77 -PSUN -O+all -S"$WORK/r" "$f"
+    # the outputs for CI, the second time against the first's baseline
+    run_one -g -u -f -S"$WORK/r" --json="$WORK/r.json" --sarif="$WORK/r.sarif" --gnu --show-suppressed \
+        --baseline-write="$WORK/r.base" "-I$WORK/in" "$f"
+    run_one -g -u -f -S"$WORK/r" --sarif="$WORK/r.sarif" --baseline="$WORK/r.base" "-I$WORK/in" "$f"
 done
 # every file in one run, as a front-end run would give them
 run_one -g -u -t -s -x -S"$WORK/r" "-I$WORK/in" $files
