@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/names.hpp"
@@ -128,6 +129,8 @@ struct Unit {
     std::vector<Name> uses;  // modules named in USE
     std::vector<std::pair<int, int>> useWhere;  // (file, line) of each USE
     std::vector<UseRename> useRenames;
+    std::vector<UseRename> useOnly;    // names listed by ONLY (renames are in useRenames)
+    std::vector<Name> onlyModules;     // modules every USE of which has ONLY
     std::vector<Name> entries;  // ENTRY names
     std::vector<std::vector<Name>> equivalences;
     std::vector<Name> implicitTypes;  // by letter; empty until an IMPLICIT statement
@@ -156,6 +159,12 @@ struct Unit {
     std::string nameText() const { return str(name); }
 };
 
+struct UnitNameHash {
+    size_t operator()(const std::pair<const Unit*, Name>& k) const {
+        return std::hash<const void*>()(k.first) ^ (static_cast<size_t>(k.second) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
 struct InterfaceInfo {
     UnitKind kind;
     int nargs;
@@ -170,6 +179,8 @@ struct Program {
     // Procedures reached other than by a call: type-bound bindings, procedure
     // pointer targets, procedures passed on.
     std::vector<Name> referencedProcedures;
+    // The module procedure a name of a unit stands for through USE.
+    std::unordered_map<std::pair<const Unit*, Name>, const Unit*, UnitNameHash> useResolved;
 };
 
 }  // namespace quarl
