@@ -145,7 +145,7 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
             opt.notes.push_back("-Muselbt: no library description (.lbt) files were found");
         for (const auto& p : problems) out << "quarl: note: library description " << p << "\n";
     }
-    runLocalChecks(prog, opt, diags);
+    runLocalChecks(prog, index, opt, diags);
     std::vector<std::string> paths;
     for (const auto& f : files) paths.push_back(f.path);
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags);

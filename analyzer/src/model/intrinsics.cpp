@@ -1,6 +1,7 @@
 #include "model/intrinsics.hpp"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quarl {
 
@@ -171,6 +172,20 @@ Name intrinsicResult(Name n) {
     const auto& r = tables().result;
     auto it = r.find(n);
     return it == r.end() ? 0 : it->second;
+}
+
+bool isInquiry(Name n) {
+    static const std::unordered_set<Name> kInquiries = [] {
+        std::unordered_set<Name> set;
+        for (const char* q : {"SIZE", "SHAPE", "LBOUND", "UBOUND", "KIND", "LEN", "ALLOCATED", "ASSOCIATED", "PRESENT",
+                              "SIZEOF", "C_SIZEOF", "STORAGE_SIZE", "BIT_SIZE", "DIGITS", "EPSILON", "HUGE", "TINY",
+                              "MAXEXPONENT", "MINEXPONENT", "PRECISION", "RADIX", "RANGE", "NEW_LINE", "RANK",
+                              "IS_CONTIGUOUS", "LOC", "C_LOC", "C_FUNLOC", "EXTENDS_TYPE_OF", "SAME_TYPE_AS",
+                              "LCOBOUND", "UCOBOUND"})
+            set.insert(intern(q));
+        return set;
+    }();
+    return kInquiries.count(n) != 0;
 }
 
 bool isIntrinsicModule(Name m) {

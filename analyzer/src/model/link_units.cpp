@@ -245,6 +245,16 @@ struct Linker {
         return false;
     }
 
+    bool listedByMissingModule(const Unit& u, Name name) const {
+        for (const Unit* h = &u; h; h = h->host) {
+            for (const auto& o : h->useOnly)
+                if (o.local == name && !modules.count(o.module) && !isIntrinsicModule(o.module)) return true;
+            for (const auto& r : h->useRenames)
+                if (r.local == name && !modules.count(r.module) && !isIntrinsicModule(r.module)) return true;
+        }
+        return false;
+    }
+
     void useAssociation(Unit& u) {
         bool any = false;
         for (Unit* h = &u; h && !any; h = h->host) any = !h->uses.empty() || (h != &u && h->kind == UnitKind::Module);
@@ -261,6 +271,12 @@ struct Linker {
             }
             Found f;
             bool found = lookupThroughUse(u, s.name, f);
+            if (!found && listedByMissingModule(u, s.name)) {
+                // named by ONLY of a module that is not analyzed: a module entity of unknown type
+                s.fromModule = true;
+                s.explicitType = true;
+                continue;
+            }
             if (!found) continue;
             s.fromModule = true;
             s.explicitType = true;

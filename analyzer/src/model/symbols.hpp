@@ -49,6 +49,9 @@ struct Symbol {
     bool isStmtDummy : 1, isProcedure : 1, calledAsSub : 1, usedAsFunc : 1, passedAsArg : 1;
     bool isPointer : 1, isAllocatable : 1, isTarget : 1, isPrivate : 1, isPublic : 1, usedElsewhere : 1;
     bool isTypeName : 1, isGeneric : 1, isAssociate : 1, isConstruct : 1, isProcPointer : 1;
+    bool readFirst : 1;  // read before anything set it, in statement order
+    bool inquired : 1;   // named in an inquiry (SIZE, KIND, ALLOCATED, ...): referenced, its value not read
+    bool pendingRead : 1;  // while parsing: a read before any set waits for the end of the unit
     Symbol()
         : explicitType(false), isArray(false), isDummy(false), isParam(false), isExternal(false),
           isIntrinsic(false), inCommon(false), isSave(false), inData(false), isStmtFunc(false), isResult(false),
@@ -56,7 +59,7 @@ struct Symbol {
           declaredIntrinsic(false), isStmtDummy(false), isProcedure(false), calledAsSub(false), usedAsFunc(false),
           passedAsArg(false), isPointer(false), isAllocatable(false), isTarget(false), isPrivate(false),
           isPublic(false), usedElsewhere(false), isTypeName(false), isGeneric(false), isAssociate(false),
-          isConstruct(false), isProcPointer(false) {}
+          isConstruct(false), isProcPointer(false), readFirst(false), inquired(false), pendingRead(false) {}
     // The type to check with: resolved when known.
     Name checkType() const { return rtype ? rtype : type; }
     std::string nameText() const { return str(name); }
@@ -89,6 +92,32 @@ struct CommonDecl {
     int line = 0, file = 0;
 };
 
+// A scalar read where nothing can have set it yet: in straight-line code
+// before the first assignment, or in the assignment itself.
+struct ReadBeforeSet {
+    Name name;
+    int line, file;
+};
+
+// A statement that gives a value to what must not change there: an
+// INTENT(IN) dummy, or the variable of a DO loop that is running.
+struct Redefinition {
+    Name name;
+    int line, file;
+    int otherLine, otherFile;  // the INTENT(IN) declaration, or the DO statement
+    std::uint8_t how;          // what the statement does (Parser::Def)
+    bool doVariable;
+};
+
+// A subscript that is a constant outside the array's declared bounds.
+struct BadSubscript {
+    Name array;
+    int line, file;
+    int position;
+    long long value, lower, upper;
+    bool upperKnown;
+};
+
 struct LabelDef {
     int label, file, line;
     bool format;
@@ -113,6 +142,9 @@ struct Unit {
     bool isInterface = false;   // an abstract or explicit interface body
     bool defaultPrivate = false;  // a module whose names are private unless made public
     bool bindC = false;           // BIND(C): called from C
+    bool elemental = false;       // an ELEMENTAL procedure takes arrays for its scalar dummies
+    bool hasStop = false;         // holds STOP or ERROR STOP
+    int resultUnsetLine = 0, resultUnsetFile = 0;  // a function: where a path ends with its result not set
     Unit* host = nullptr;
     std::vector<Name> dummies;
     // Adding a symbol may move the others: a Symbol& or a Symbol* is not
@@ -124,6 +156,9 @@ struct Unit {
     std::vector<CallSite> calls;
     std::vector<ActualArg> args;
     std::vector<CommonDecl> commons;
+    std::vector<ReadBeforeSet> readsBeforeSet;
+    std::vector<Redefinition> redefinitions;
+    std::vector<BadSubscript> badSubscripts;
     std::vector<LabelDef> labelsDefined;
     std::vector<LabelUse> labelsUsed;
     std::vector<Name> uses;  // modules named in USE

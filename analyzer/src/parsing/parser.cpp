@@ -114,6 +114,12 @@ void Parser::openUnit(UnitKind kind, Name name, const std::vector<Name>& dummies
     unreachable_ = false;
     reportedUnreachable_ = false;
     blocks_.clear();
+    guards_.clear();
+    resultSet_ = false;
+    flowUnknown_ = false;
+    inLogicalIf_ = false;
+    readCandidates_.clear();
+    labelStmt_.clear();
     for (Name d : dummies) {
         if (d == 0) continue;  // alternate return "*"
         Symbol& s = ref(d, RefKind::Declared);
@@ -133,6 +139,7 @@ void Parser::openUnit(UnitKind kind, Name name, const std::vector<Name>& dummies
 
 void Parser::closeUnit(int line) {
     if (!cur_) return;
+    finishReads();
     cur_->ended = true;
     cur_->endLine = line;
     // the unit grows no more: its tables give back their spare room
@@ -142,6 +149,9 @@ void Parser::closeUnit(int line) {
     cur_->refs.shrink_to_fit();
     cur_->labelsDefined.shrink_to_fit();
     cur_->labelsUsed.shrink_to_fit();
+    cur_->readsBeforeSet.shrink_to_fit();
+    cur_->redefinitions.shrink_to_fit();
+    cur_->badSubscripts.shrink_to_fit();
     cur_->index.compact();
     cur_->symbols.shrink_to_fit();
     for (const auto& b : blocks_) {
@@ -149,6 +159,7 @@ void Parser::closeUnit(int line) {
         diags_.add(msg::kUnmatched, file_, b.line, cur_->name, {k, std::string("END ") + k});
     }
     blocks_.clear();
+    guards_.clear();
     Unit* host = cur_->host;
     cur_ = host;
     contains_ = host != nullptr;  // back in the host's CONTAINS part
@@ -203,6 +214,7 @@ void Parser::useName(Name n, RefKind kind) {
     if (excluded(n)) return;
     Symbol& s = ref(n, kind);
     s.isStmtDummy = false;
+    if (kind == RefKind::Used && s.sets == 0) readBeforeSet(s);
     if (kind == RefKind::Used || kind == RefKind::Argument) {
         if (s.uses++ == 0) s.firstUseLine = line_;
     }
@@ -210,19 +222,37 @@ void Parser::useName(Name n, RefKind kind) {
         s.passedAsArg = true;
         ++s.argPasses;
         if (s.sets++ == 0) s.firstSetLine = line_;
+        if (n == cur_->resultName) resultSet_ = true;
     }
 }
 
-void Parser::setName(Name n) {
+void Parser::setName(Name n, Def how) {
     if (excluded(n)) return;
+    checkDefinition(n, how);
     Symbol& s = ref(n, RefKind::Set);
     s.isStmtDummy = false;
     if (s.sets++ == 0) s.firstSetLine = line_;
+    if (n == cur_->resultName) resultSet_ = true;
 }
 
-void Parser::labelUse(std::string_view l) {
+// A name an inquiry names: SIZE(A), KIND(X), ALLOCATED(P), PRESENT(D).
+// It is referenced, but its value is not read.
+void Parser::inquire(Name n) {
+    if (excluded(n)) return;
+    Symbol& s = ref(n, RefKind::Used);
+    s.isStmtDummy = false;
+    s.inquired = true;
+}
+
+// A label named by a statement; a jump to it (GOTO, arithmetic IF, ERR=,
+// alternate return) makes the unit's paths more than its block structure.
+void Parser::labelUse(std::string_view l, bool jump) {
     int v = labelValue(l);
     if (v > 0) cur_->labelsUsed.push_back({v, file_, line_});
+    if (jump) {
+        flowUnknown_ = true;
+        if (v > 0) backwardJump(v);
+    }
 }
 
 // Fortran 90 features matter only for a Fortran 77 target; extensions
@@ -408,6 +438,7 @@ void Parser::statement(const Statement& st) {
     }
     ensureUnit();
     ++cur_->statements;
+    ++stmtIndex_;
     dispatch(t, 0, label);
 }
 
@@ -661,6 +692,8 @@ bool Parser::headerUnit(const Toks& t, size_t i) {
             else if (isOp(t[q], Op::Star)) d.push_back(0);
         return d;
     };
+    bool elemental = false;
+    for (size_t q = i; q < j; ++q) elemental = elemental || isId(t[q], kw::ELEMENTAL);
     if (w == kw::PROGRAM && t[j + 1].kind == Tok::Ident && j == i) {
         openUnit(UnitKind::Program, t[j + 1].id, {}, 0, 0);
         return true;
@@ -668,6 +701,7 @@ bool Parser::headerUnit(const Toks& t, size_t i) {
     if (w == kw::SUBROUTINE && t[j + 1].kind == Tok::Ident &&
         (t[j + 2].kind == Tok::End || isOp(t[j + 2], Op::LParen) || isId(t[j + 2], kw::BIND))) {
         openUnit(UnitKind::Subroutine, t[j + 1].id, dummies(j + 2), 0, 0);
+        cur_->elemental = elemental;
         return true;
     }
     if (w == kw::FUNCTION && t[j + 1].kind == Tok::Ident && isOp(t[j + 2], Op::LParen)) {
@@ -678,6 +712,7 @@ bool Parser::headerUnit(const Toks& t, size_t i) {
         for (size_t q = c + 1; t[q].kind != Tok::End; ++q)
             if (isId(t[q], kw::RESULT) && isOp(t[q + 1], Op::LParen) && t[q + 2].kind == Tok::Ident) result = t[q + 2].id;
         openUnit(UnitKind::Function, name, dummies(j + 2), type, result);
+        cur_->elemental = elemental;
         if (result) {
             Symbol& r = cur_->sym(result, file_, line_);
             r.isResult = true;
@@ -723,14 +758,21 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
             if (d.label == label) twice = true;
         if (twice) diags_.add(msg::kLabelTwice, file_, line_, cur_->name, {std::to_string(label)});
         else defs.push_back({label, file_, line_, false});
+        labelStmt_.emplace(label, stmtIndex_);
         unreachable_ = false;
         reportedUnreachable_ = false;
-        // a labelled statement ends the DO loops that name it; a labelled
-        // END DO ends its own loop below
-        bool endDo = isId(t[i], kw::END) && isId(t[i + 1], kw::DO);
-        while (!endDo && !blocks_.empty() && blocks_.back().kind == BlockKind::Do && blocks_.back().label == label)
-            blocks_.pop_back();
     }
+    dispatchStatement(t, i);
+    if (label) {
+        // a labelled statement ends the DO loops that name it, after it
+        // ran as their last statement; a labelled END DO ended its own
+        // loop already
+        while (!blocks_.empty() && blocks_.back().kind == BlockKind::Do && blocks_.back().label == label) popBlock();
+    }
+}
+
+void Parser::dispatchStatement(const Toks& t, size_t i) {
+    const int label = curLabel_;
     if (t[i].kind == Tok::End) return;
     // construct names: NAME: DO, NAME: IF (...) THEN, NAME: BLOCK
     if (t[i].kind == Tok::Ident && isOp(t[i + 1], Op::Colon) && t[i + 2].kind == Tok::Ident) {
@@ -771,7 +813,7 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
     if (assignment) {
         // statement function: F(X,Y) = expr before the first executable statement
         const Symbol* s = lookup(w);
-        bool stmtFunc = isOp(t[i + 1], Op::LParen) && cur_->executable <= 1 && !(s && (s->isArray || s->isParam)) &&
+        bool stmtFunc = isOp(t[i + 1], Op::LParen) && cur_->executable <= 1 && !(s && (s->isArray || s->isParam || s->isResult || s->isAssociate)) &&
                         !(s && (s->fromModule || s->fromHost || s->isPointer)) &&
                         !(s && baseType(s->checkType()) == "CHARACTER" && s->explicitType && !(s->isResult && s->name == cur_->name) &&
                           findTop(t, i + 2, matchParen(t, i + 1), Op::Colon) < matchParen(t, i + 1));
@@ -809,7 +851,26 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
             if (t[eq + 1].kind == Tok::Ident && t[eq + 2].kind == Tok::End)
                 prog_.referencedProcedures.push_back(t[eq + 1].id);
         }
-        designator(t, i, eq, true);
+        if (pointerAssign && t[eq + 1].kind == Tok::Ident) {
+            // the target may be set through the pointer from now on
+            const Symbol* target = lookup(t[eq + 1].id);
+            if (target && !target->isProcedure && !target->isExternal && !target->isIntrinsic &&
+                (isOp(t[eq + 2], Op::LParen) || isOp(t[eq + 2], Op::Percent) || t[eq + 2].kind == Tok::End) &&
+                (target->isTarget || target->isPointer || target->isDummy || target->isArray || target->explicitType))
+                setName(t[eq + 1].id);
+        }
+        const Symbol* lhs = lookup(w);
+        if (!pointerAssign && lhs && lhs->isPointer && !isOp(t[i + 1], Op::Percent) &&
+            !(isOp(t[i + 1], Op::LParen) && isOp(t[matchParen(t, i + 1) + 1], Op::Percent))) {
+            // p = x and p(i) = x set the target: the pointer itself is used
+            designator(t, i, eq, false);
+            checkDefinition(w, Def::Assign);
+        } else {
+            // a component may be a pointer, through which even an INTENT(IN) object is set
+            bool component = false;
+            for (size_t q = i + 1; q < eq; ++q) component = component || isOp(t[q], Op::Percent);
+            designator(t, i, eq, true, component ? Def::None : pointerAssign ? Def::PointerAssign : Def::Assign);
+        }
         if (!pointerAssign) checkTruncation(t, i, eq);
         if (maxlocCall_) {
             const Symbol* lhs = cur_->find(w);

@@ -645,7 +645,13 @@ bool Parser::declaration(const Toks& t, size_t i) {
                 if (w == kw::POINTER) s.isPointer = true;
                 if (w == kw::ALLOCATABLE) s.isAllocatable = true;
                 if (w == kw::TARGET) s.isTarget = true;
-                if (w == kw::INTENT) s.intent = intent;
+                if (w == kw::INTENT) {
+                    s.intent = intent;
+                    if (!s.declLine) {
+                        s.declLine = line_;
+                        s.declFile = file_;
+                    }
+                }
                 ++k;
                 if (isOp(t[k], Op::LParen)) k = arrayBounds(t, k, n);  // POINTER :: P(:)
                 continue;

@@ -41,7 +41,7 @@ struct Analysis {
         parser.parseFile(st, 0);
         quarl::linkUnits(prog, diags, opt);
         quarl::ProgramIndex index(prog);
-        quarl::runLocalChecks(prog, opt, diags);
+        quarl::runLocalChecks(prog, index, opt, diags);
         if (global) quarl::runGlobalChecks(prog, index, library, opt, {"t.f"}, diags);
     }
     const quarl::Unit& unit(const std::string& name) const {
