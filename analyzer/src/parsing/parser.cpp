@@ -55,7 +55,8 @@ const std::unordered_map<Name, std::vector<Name>>& gluedKeywords() {
 }  // namespace
 
 Parser::Parser(const Options& opt, Diagnostics& diags, Program& prog)
-    : opt_(opt), diags_(diags), prog_(prog), keepRefs_(opt.xref && (opt.xrefOpts.lineNumbers || opt.xrefOpts.tabular)) {}
+    : opt_(opt), diags_(diags), prog_(prog), keepRefs_(opt.xref && (opt.xrefOpts.lineNumbers || opt.xrefOpts.tabular)),
+      quotientCheck_(opt.messages.isEnabled(msg::kIntegerDivision)) {}
 
 size_t Parser::matchParen(const Toks& t, size_t open) {
     int depth = 0;
@@ -871,7 +872,10 @@ void Parser::dispatchStatement(const Toks& t, size_t i) {
             for (size_t q = i + 1; q < eq; ++q) component = component || isOp(t[q], Op::Percent);
             designator(t, i, eq, true, component ? Def::None : pointerAssign ? Def::PointerAssign : Def::Assign);
         }
-        if (!pointerAssign) checkTruncation(t, i, eq);
+        if (!pointerAssign) {
+            checkTruncation(t, i, eq);
+            if (quotientCheck_) checkQuotient(t, i, eq);
+        }
         if (maxlocCall_) {
             const Symbol* lhs = cur_->find(w);
             if (lhs && !lhs->isArray && eq == i + 1) diags_.add(msg::kMaxlocScalar, file_, line_, cur_->name, {str(w)});

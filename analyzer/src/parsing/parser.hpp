@@ -30,6 +30,7 @@ private:
     Diagnostics& diags_;
     Program& prog_;
     const bool keepRefs_;  // references with line numbers, for the cross-reference
+    const bool quotientCheck_;  // message 210 is on
 
     Unit* cur_ = nullptr;
     bool contains_ = false;     // CONTAINS seen in the current unit
@@ -125,7 +126,31 @@ private:
     void functionCall(const Toks& t, size_t open, size_t close, Name n, bool intrinsic, bool typeBound);
     size_t designator(const Toks& t, size_t i, size_t e, bool set, Def how = Def::None);  // returns index after it
     void callArgs(const Toks& t, size_t open, size_t close, CallSite& cs);
+    // expression types (parser_types.cpp)
+    struct Typed {
+        Name type = 0;          // 0: not known
+        bool quotient = false;  // an INTEGER quotient that truncated (I/J, 3/4)
+        bool constant = false;  // an integer constant, with its value
+        long long value = 0;
+        size_t b = 0, e = 0;    // its tokens
+    };
+    struct TypeScan {
+        const Toks& t;
+        size_t i, e;
+        std::string truncated;  // the first truncating quotient used in REAL arithmetic
+    };
     Name exprType(const Toks& t, size_t b, size_t e);
+    Typed typeOf(const Toks& t, size_t b, size_t e, std::string* truncated);
+    Typed scanLogical(TypeScan& s);
+    Typed scanConcat(TypeScan& s);
+    Typed scanAdd(TypeScan& s);
+    Typed scanMul(TypeScan& s);
+    Typed scanPower(TypeScan& s);
+    Typed scanPrimary(TypeScan& s);
+    Typed scanName(TypeScan& s);
+    Name intrinsicType(const Toks& t, Name fn, size_t open, size_t close);
+    Typed arithmetic(TypeScan& s, const Typed& a, const Typed& b, Op op);
+    void checkQuotient(const Toks& t, size_t lhs, size_t eq);
     Symbol& ref(Name n, RefKind kind);
     void useName(Name n, RefKind kind);
     void setName(Name n, Def how = Def::None);

@@ -132,7 +132,7 @@ void Parser::typeStatement(const Toks& t, size_t i, Name type) {
                 setName(n);
             }
             if (e == k + 2 && t[k + 1].kind == Tok::Double && declared.base == Base::Real && declared.size == 4 &&
-                !declared.kindExpr && view(type) != "DOUBLE PRECISION")
+                !declared.kindExpr && view(type) != "DOUBLE PRECISION" && !exactInReal(t.text(k + 1)))
                 diags_.add(msg::kTruncation, file_, line_, cur_->name,
                            {std::string(t.text(k + 1)), "REAL", str(n)});
             k = e;
@@ -521,7 +521,7 @@ bool Parser::declaration(const Toks& t, size_t i) {
                 }
                 TypeInfo ti = typeInfo(s.type);
                 if (e == b + 3 && t[b + 2].kind == Tok::Double && ti.base == Base::Real && ti.size == 4 && !ti.kindExpr &&
-                    view(s.type) != "DOUBLE PRECISION")
+                    view(s.type) != "DOUBLE PRECISION" && !exactInReal(t.text(b + 2)))
                     diags_.add(msg::kTruncation, file_, line_, cur_->name,
                                {std::string(t.text(b + 2)), "REAL", str(t[b].id)});
             }

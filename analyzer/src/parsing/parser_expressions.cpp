@@ -56,117 +56,6 @@ const Symbol* Parser::lookup(Name n) const {
     return local;
 }
 
-Name Parser::exprType(const Toks& t, size_t b, size_t e) {
-    if (b >= e) return 0;
-    auto constType = [&](size_t at) -> Name {
-        const Token& tk = t[at];
-        switch (tk.kind) {
-            case Tok::Int: return tk.kindName ? intern("INTEGER(" + str(tk.kindName) + ")") : Name(kw::INTEGER);
-            case Tok::Real: return tk.kindName ? intern("REAL(" + str(tk.kindName) + ")") : Name(kw::REAL);
-            case Tok::Double: return intern("DOUBLE PRECISION");
-            case Tok::String: return intern("CHARACTER*" + std::to_string(t.stringValue(at).size()));
-            case Tok::Logical: return kw::LOGICAL;
-            default: return 0;
-        }
-    };
-    if (e == b + 1) return constType(b);
-    // relational or logical operators make a LOGICAL; "//" a CHARACTER
-    int depth = 0;
-    for (size_t k = b; k < e; ++k) {
-        const Token& x = t[k];
-        if (x.kind != Tok::Op) continue;
-        if (x.op == Op::LParen || x.op == Op::LBracket) ++depth;
-        else if (x.op == Op::RParen || x.op == Op::RBracket) --depth;
-        if (depth != 0) continue;
-        switch (x.op) {
-            case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: case Op::And: case Op::Or:
-            case Op::Not: case Op::Eqv: case Op::Neqv: case Op::Xor:
-                return kw::LOGICAL;
-            case Op::Concat: return intern("CHARACTER*(?)");
-            case Op::Defined: return 0;  // a user's operator: any type
-            default: break;
-        }
-    }
-    // a complex constant (re, im)
-    if (isOp(t[b], Op::LParen) && matchParen(t, b) + 1 == e) {
-        size_t comma = findTop(t, b + 1, e - 1, Op::Comma);
-        if (comma < e - 1) {
-            Name re = exprType(t, b + 1, comma), im = exprType(t, comma + 1, e - 1);
-            bool dbl = view(re) == "DOUBLE PRECISION" || view(im) == "DOUBLE PRECISION";
-            if (re && im && baseType(re) != "CHARACTER" && baseType(re) != "LOGICAL")
-                return intern(dbl ? "DOUBLE COMPLEX" : "COMPLEX");
-            return 0;
-        }
-        return exprType(t, b + 1, e - 1);
-    }
-    // otherwise the highest arithmetic type of the operands
-    int best = -1;
-    Name bestType = 0;
-    depth = 0;
-    for (size_t k = b; k < e; ++k) {
-        const Token& x = t[k];
-        Name ty = 0;
-        if (x.kind == Tok::Op) {
-            if (x.op == Op::LParen && depth == 0 && (k == b || t[k - 1].kind != Tok::Ident)) {
-                // a parenthesized operand: its own type
-                size_t c = matchParen(t, k);
-                if (c >= e) return 0;
-                ty = exprType(t, k + 1, c);
-                k = c;
-                if (!ty) return 0;
-            } else {
-                if (x.op == Op::LParen || x.op == Op::LBracket) ++depth;
-                else if (x.op == Op::RParen || x.op == Op::RBracket) --depth;
-                continue;
-            }
-        } else if (depth != 0) {
-            continue;
-        } else if (x.kind == Tok::Ident) {
-            if (k > b && isOp(t[k - 1], Op::Percent)) return 0;
-            if (isOp(t[k + 1], Op::Percent)) return 0;  // a component
-            bool call = k + 1 < e && isOp(t[k + 1], Op::LParen);
-            const Symbol* s = lookup(x.id);
-            if (call && (!s || !s->isArray) && isIntrinsic(x.id) && !(s && (s->isExternal || s->isDummy))) {
-                ty = intrinsicResult(x.id);
-                if (!ty) return 0;  // generic result
-                // a KIND argument decides the result's kind: INT(x, 8), NINT(x, KIND=ik)
-                size_t c = matchParen(t, k + 1);
-                for (size_t q = k + 2; q + 1 < c; ++q)
-                    if (isId(t[q], kw::KIND) && isOp(t[q + 1], Op::Assign)) return 0;
-                std::string_view fn = view(x.id);
-                if ((fn == "INT" || fn == "NINT" || fn == "CMPLX" || fn == "CEILING" || fn == "FLOOR" ||
-                     fn == "CHAR" || fn == "ACHAR") &&
-                    findTop(t, k + 2, c, Op::Comma) < c)
-                    return 0;
-            } else if (call && s && !s->isArray && !declaredHere(*s) && !s->fromModule) {
-                return 0;  // a function not seen yet
-            } else {
-                ty = s ? s->checkType() : cur_->implicitType(x.id);
-            }
-        } else if (!ty) {
-            ty = constType(k);
-        }
-        if (!ty) return 0;
-        TypeInfo ti = typeInfo(ty);
-        int idx = ti.base == Base::Integer ? 0 : ti.base == Base::Real ? (ti.size == 8 ? 2 : ti.kindExpr ? 1 : 1)
-                  : ti.base == Base::Complex ? 3 : -1;
-        if (idx < 0) return 0;
-        if (ti.kindExpr && ti.base != Base::Integer) {
-            // a kind named by a constant decides the type
-            if (best <= idx) {
-                best = idx;
-                bestType = ty;
-            }
-            continue;
-        }
-        if (idx > best || (idx == best && bestType && typeInfo(bestType).size < ti.size)) {
-            best = idx;
-            bestType = ty;
-        }
-    }
-    return best < 0 ? 0 : bestType;
-}
-
 void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
     if (close <= open + 1) return;
     size_t b = open + 1;
@@ -413,6 +302,7 @@ void Parser::checkTruncation(const Toks& t, size_t lhs, size_t eq) {
     Name ty = s->checkType();
     TypeInfo ti = typeInfo(ty);
     if (ti.base != Base::Real || ti.size != 4 || ti.kindExpr || view(ty) == "DOUBLE PRECISION") return;
+    if (exactInReal(t.text(v))) return;  // 0.5D0, 2.0D0: a REAL holds them exactly
     diags_.add(msg::kTruncation, file_, line_, cur_->name, {std::string(t.text(v)), "REAL", str(t[lhs].id)});
 }
 
