@@ -76,6 +76,8 @@ Name GlobalChecks::actualType(const Unit& u, const ActualArg& a) const {
         case ArgForm::Procedure: return intern("PROCEDURE");
         case ArgForm::Whole:
         case ArgForm::Element: {
+            // a component, or a selector inside a type guard: the parser knew its type
+            if (a.type) return resolveType(u, a.type, opt_.twoByteInts);
             const Symbol* s = u.find(a.name);
             if (!s) return 0;
             if (a.form == ArgForm::Element && !s->isArray) return 0;  // a substring or component
