@@ -51,11 +51,11 @@ void checkUsage(const Unit& u, const Options& opt, Diagnostics& d) {
                 aliased = *sp;
                 if (a != aliasSets.end() && a->second > sp->sets) {
                     if (aliased.sets == 0) aliased.firstSetLine = aliased.declLine ? aliased.declLine : aliased.firstLine;
-                    aliased.sets = a->second;
+                    aliased.sets = saturated(a->second);
                 }
                 if (b != aliasUses.end() && b->second > sp->uses) {
                     if (aliased.uses == 0) aliased.firstUseLine = aliased.declLine ? aliased.declLine : aliased.firstLine;
-                    aliased.uses = b->second;
+                    aliased.uses = saturated(b->second);
                 }
                 sp = &aliased;
             }

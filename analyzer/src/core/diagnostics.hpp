@@ -1,8 +1,10 @@
 // Collects the messages of a run, keeping only the switched-on ones.
 #pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/catalog.hpp"
@@ -32,22 +34,50 @@ struct Diagnostic {
     std::vector<Location> related;
 };
 
+// The messages of a run are kept compact (a large run gives tens of
+// thousands): number, place and the values of the text, which is made when
+// a message is looked at. all() and sorted() make the whole list once;
+// forEachSorted() makes one message at a time.
 class Diagnostics {
 public:
     explicit Diagnostics(const MessageSwitches& sw) : switches_(sw) {}
     void add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
              std::vector<Location> related = {}, int column = 0);
-    const std::vector<Diagnostic>& all() const { return list_; }
-    // Ordered by file, line, number, for the report.
-    std::vector<Diagnostic> sorted() const;
+    // In the order given.
+    const std::vector<Diagnostic>& all() const;
+    // Ordered by file, line, number (in the order given within those), for
+    // the report.
+    const std::vector<Diagnostic>& sorted() const;
+    void forEachSorted(const std::function<void(const Diagnostic&)>& fn) const;
+    size_t size() const {
+        order();
+        return stored_.size();
+    }
     int count(Severity s) const;
     std::map<int, int> countsByNumber() const;
 
 private:
+    struct Stored {
+        int file, line;
+        Name unit;
+        std::uint32_t args;     // offset of the first value in pool_
+        std::uint32_t order;    // the order given
+        std::int32_t related;   // index into related_, or -1
+        std::uint16_t number, column, argCount;
+    };
     const MessageSwitches& switches_;
-    std::vector<Diagnostic> list_;
-    // a file included more than once gives its messages once
-    std::unordered_set<std::string> seen_;
+    // grows without moving what it holds; ordered and rid of repeats (a
+    // file included twice gives its messages once) when first looked at
+    mutable std::deque<Stored> stored_;
+    std::string pool_;  // the values, each ended by a NUL
+    std::vector<std::vector<Location>> related_;
+    mutable int counts_[3] = {0, 0, 0};
+    mutable std::vector<Diagnostic> list_;
+    mutable int listKind_ = 0;  // 0 not made, 1 as given, 2 sorted
+    mutable bool ordered_ = true;
+
+    void order() const;
+    Diagnostic make(const Stored& st) const;
 };
 
 }  // namespace quarl

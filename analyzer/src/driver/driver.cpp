@@ -146,9 +146,11 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
         for (const auto& p : problems) out << "quarl: note: library description " << p << "\n";
     }
     runLocalChecks(prog, index, opt, diags);
+    prog.releaseUnitCheckFacts();
     std::vector<std::string> paths;
     for (const auto& f : files) paths.push_back(f.path);
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags);
+    prog.releaseArguments();
 
     RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles};
     ctx.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

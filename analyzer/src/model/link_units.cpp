@@ -316,9 +316,9 @@ struct Linker {
                     s.paramValue = hs->paramValue;
                     s.isTypeName = hs->isTypeName;
                     if (hs->isProcedure || hs->isExternal) s.isProcedure = true;
-                    hs->sets += s.sets;
-                    hs->uses += s.uses;
-                    hs->argPasses += s.argPasses;
+                    hs->sets = saturated(hs->sets + s.sets);
+                    hs->uses = saturated(hs->uses + s.uses);
+                    hs->argPasses = saturated(hs->argPasses + s.argPasses);
                 } else {
                     s.explicitType = true;
                     s.isProcedure = true;

@@ -37,6 +37,24 @@ Symbol& Unit::sym(Name n, int file, int line) {
     return s;
 }
 
+void Program::releaseArguments() {
+    for (auto& u : units) {
+        std::vector<ActualArg>().swap(u->args);
+        for (auto& c : u->calls) c.argBegin = 0, c.argCount = 0;
+    }
+}
+
+void Program::releaseUnitCheckFacts() {
+    for (auto& u : units) {
+        std::vector<LabelDef>().swap(u->labelsDefined);
+        std::vector<LabelUse>().swap(u->labelsUsed);
+        std::vector<ReadBeforeSet>().swap(u->readsBeforeSet);
+        std::vector<Redefinition>().swap(u->redefinitions);
+        std::vector<BadSubscript>().swap(u->badSubscripts);
+        std::vector<std::vector<Name>>().swap(u->equivalences);
+    }
+}
+
 Name Unit::implicitType(Name n) const {
     std::string_view v = view(n);
     if (v.empty()) return 0;

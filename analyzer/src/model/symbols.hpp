@@ -33,13 +33,18 @@ struct Symbol {
     Name name = 0;
     Name type = 0;        // type as written ("REAL(WP)", "CHARACTER*10") or implicit; 0: none
     Name rtype = 0;       // the type with its kind resolved ("REAL*8"); 0 while unknown
-    Name common = 0;      // COMMON block ("//" for blank COMMON)
-    Name paramValue = 0;  // PARAMETER value as text
+    // A COMMON variable is no constant: the two share their room.
+    union {
+        Name common = 0;  // COMMON block ("//" for blank COMMON)
+        Name paramValue;  // PARAMETER value as text
+    };
     int declLine = 0, declFile = 0;  // first explicit declaration
     int firstLine = 0, firstFile = 0;
-    int sets = 0, uses = 0, firstSetLine = 0, firstUseLine = 0;
-    int argPasses = 0;         // sets that are only passing it as an actual argument
+    int firstSetLine = 0, firstUseLine = 0;
     std::uint32_t dims = 0;    // first bound in the unit's dims pool
+    // references counted up to 65535 (a count is compared with 0 and with another)
+    std::uint16_t sets = 0, uses = 0;
+    std::uint16_t argPasses = 0;  // sets that are only passing it as an actual argument
     std::uint16_t rank = 0;    // number of bounds; an array when isArray
     std::uint8_t refKinds = 0; // one bit per RefKind seen
     Intent intent = Intent::None;
@@ -65,6 +70,16 @@ struct Symbol {
     std::string nameText() const { return str(name); }
 };
 
+// A reference count: one more, up to its largest value; its value before.
+inline std::uint16_t bump(std::uint16_t& count) {
+    std::uint16_t before = count;
+    if (count < 65535) ++count;
+    return before;
+}
+inline std::uint16_t saturated(long long v) {
+    return static_cast<std::uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : v);
+}
+
 // How an actual argument is written.
 enum class ArgForm : std::uint8_t { Whole, Element, Constant, Expression, Label, Procedure };
 
@@ -72,7 +87,7 @@ struct ActualArg {
     Name name = 0;     // the variable, array or procedure named (also for elements)
     Name keyword = 0;  // NAME= of a keyword argument
     Name type = 0;     // type of a constant or expression; 0 unknown (names are looked up later)
-    int charLen = -1;  // length of a character constant
+    std::int16_t charLen = -1;  // length of a character constant (up to 32767)
     ArgForm form = ArgForm::Expression;
 };
 
@@ -211,6 +226,12 @@ struct Program {
     std::unordered_map<Name, InterfaceInfo> interfaces;
     // Generic interfaces: generic name -> its specific procedures.
     std::unordered_map<Name, std::vector<Name>> generics;
+    // Gives back what only the checks read, as soon as they are done: after
+    // the checks inside units the labels and the facts of the flow checks,
+    // after the checks across units the actual arguments. The reports keep
+    // units, symbols, calls and COMMON blocks.
+    void releaseUnitCheckFacts();
+    void releaseArguments();
     // Procedures reached other than by a call: type-bound bindings, procedure
     // pointer targets, procedures passed on.
     std::vector<Name> referencedProcedures;

@@ -217,12 +217,12 @@ void Parser::useName(Name n, RefKind kind) {
     s.isStmtDummy = false;
     if (kind == RefKind::Used && s.sets == 0) readBeforeSet(s);
     if (kind == RefKind::Used || kind == RefKind::Argument) {
-        if (s.uses++ == 0) s.firstUseLine = line_;
+        if (bump(s.uses) == 0) s.firstUseLine = line_;
     }
     if (kind == RefKind::Argument) {
         s.passedAsArg = true;
-        ++s.argPasses;
-        if (s.sets++ == 0) s.firstSetLine = line_;
+        bump(s.argPasses);
+        if (bump(s.sets) == 0) s.firstSetLine = line_;
         if (n == cur_->resultName) resultSet_ = true;
     }
 }
@@ -232,7 +232,7 @@ void Parser::setName(Name n, Def how) {
     checkDefinition(n, how);
     Symbol& s = ref(n, RefKind::Set);
     s.isStmtDummy = false;
-    if (s.sets++ == 0) s.firstSetLine = line_;
+    if (bump(s.sets) == 0) s.firstSetLine = line_;
     if (n == cur_->resultName) resultSet_ = true;
 }
 
@@ -754,12 +754,9 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
     curLabel_ = label;
     if (label) {
         auto& defs = cur_->labelsDefined;
-        bool twice = false;
-        for (const auto& d : defs)
-            if (d.label == label) twice = true;
-        if (twice) diags_.add(msg::kLabelTwice, file_, line_, cur_->name, {std::to_string(label)});
+        if (!labelStmt_.emplace(label, std::make_pair(stmtIndex_, static_cast<std::uint32_t>(defs.size()))).second)
+            diags_.add(msg::kLabelTwice, file_, line_, cur_->name, {std::to_string(label)});
         else defs.push_back({label, file_, line_, false});
-        labelStmt_.emplace(label, stmtIndex_);
         unreachable_ = false;
         reportedUnreachable_ = false;
     }

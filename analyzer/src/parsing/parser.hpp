@@ -69,7 +69,8 @@ private:
     bool flowUnknown_ = false;    // jumps or ENTRY: paths are not followed
     bool inLogicalIf_ = false;    // parsing the statement of a logical IF
     std::uint32_t stmtIndex_ = 0;
-    std::unordered_map<int, std::uint32_t> labelStmt_;  // label -> statement index
+    // label -> its statement's index, and its place among the unit's labels
+    std::unordered_map<int, std::pair<std::uint32_t, std::uint32_t>> labelStmt_;
     struct Candidate {
         std::uint32_t sym, stmt;
         int line, file;

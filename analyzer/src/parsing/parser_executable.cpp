@@ -311,7 +311,7 @@ void Parser::associateStatement(const Toks& t, size_t open) {
             a.explicitType = true;  // an associate name takes the type of its expression
             if (ty) a.type = ty;
             // the name may alias a variable: it is as set as that is
-            ++a.sets;
+            bump(a.sets);
             if (!a.firstSetLine) a.firstSetLine = line_;
         } else {
             expr(t, b, e);
@@ -373,9 +373,11 @@ void Parser::executable(const Toks& t, size_t i) {
         return;
     }
     if (w == kw::FORMAT) {
-        if (curLabel_)
-            for (auto& d : cur_->labelsDefined)
-                if (d.label == curLabel_) d.format = true;
+        if (curLabel_) {
+            auto it = labelStmt_.find(curLabel_);
+            if (it != labelStmt_.end() && it->second.second < cur_->labelsDefined.size())
+                cur_->labelsDefined[it->second.second].format = true;
+        }
         --cur_->executable;
         return;
     }

@@ -123,7 +123,8 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
             for (size_t q = vb; q < e; ++q)
                 if (t[q].kind == Tok::Ident || isOp(t[q], Op::Percent)) constant = false;
             a.form = constant ? ArgForm::Constant : ArgForm::Expression;
-            if (e == vb + 1 && t[vb].kind == Tok::String) a.charLen = static_cast<int>(t.stringValue(vb).size());
+            if (e == vb + 1 && t[vb].kind == Tok::String)
+                a.charLen = static_cast<std::int16_t>(std::min<size_t>(t.stringValue(vb).size(), 32767));
         }
         args.push_back(a);
         b = e + 1;

@@ -151,7 +151,7 @@ void Parser::backwardJump(int label) {
         auto it = labelStmt_.find(label);
         if (it == labelStmt_.end()) return;  // a jump forward
         for (Candidate& c : readCandidates_)
-            if (c.live && c.stmt >= it->second) {
+            if (c.live && c.stmt >= it->second.first) {
                 c.live = false;
                 cur_->symbols[c.sym].pendingRead = false;
             }
@@ -176,7 +176,6 @@ void Parser::finishReads() {
         cur_->readsBeforeSet.push_back({s.name, c.line, c.file});
     }
     readCandidates_.clear();
-    labelStmt_.clear();
 }
 
 // A(12) for A(10): a subscript that is a constant outside its declared

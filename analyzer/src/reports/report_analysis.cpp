@@ -43,9 +43,9 @@ void analysisReport(const RunContext& ctx, std::ostream& o) {
         o << "    " << sf.path << (sf.readOk ? (sf.free ? "  (free form)" : "  (fixed form)") : "  (not read)") << "\n";
     }
     o << "\n";
-    std::vector<Diagnostic> diags = ctx.diags.sorted();
     if (ctx.opt.listing) {
         // Source listing of each analyzed file, each message after its line.
+        const std::vector<Diagnostic>& diags = ctx.diags.sorted();
         std::map<std::pair<int, int>, std::vector<const Diagnostic*>> at;
         for (const auto& d : diags) at[{d.file, d.line}].push_back(&d);
         for (int f : ctx.topFiles) {
@@ -65,15 +65,15 @@ void analysisReport(const RunContext& ctx, std::ostream& o) {
         }
     }
     o << "Messages:\n";
-    if (diags.empty()) o << "    none\n";
+    if (ctx.diags.size() == 0) o << "    none\n";
     int lastFile = -2;
-    for (const auto& d : diags) {
+    ctx.diags.forEachSorted([&](const Diagnostic& d) {
         if (d.file != lastFile) {
             o << "\n";
             lastFile = d.file;
         }
         o << messageLine(ctx, d) << "\n";
-    }
+    });
     o << "\n";
     for (const auto& u : ctx.opt.unknown) o << "Unknown switch ignored: " << u << "\n";
     for (const auto& n : ctx.opt.notes) o << "Note: " << n << "\n";
