@@ -14,11 +14,13 @@ bool hasKeywords(const Unit& u, const CallSite& c) {
     return false;
 }
 
-void GlobalChecks::run() {
+void GlobalChecks::run(const std::function<void()>& argumentsDone) {
     routinesDefinedTwice();
     callsAgreeWithDefinitions();
     externalCallsAgree();
     unsetArguments();
+    externalCalls_.clear();
+    if (argumentsDone) argumentsDone();
     routinesNeverCalled();
     moduleEntitiesNeverUsed();
     commonBlocksAgree();
@@ -92,8 +94,8 @@ Name GlobalChecks::actualType(const Unit& u, const ActualArg& a) const {
 }
 
 void runGlobalChecks(const Program& prog, const ProgramIndex& index, const Library& library, const Options& opt,
-                     const std::vector<std::string>& paths, Diagnostics& d) {
-    GlobalChecks(prog, index, library, opt, paths, d).run();
+                     const std::vector<std::string>& paths, Diagnostics& d, const std::function<void()>& argumentsDone) {
+    GlobalChecks(prog, index, library, opt, paths, d).run(argumentsDone);
 }
 
 }  // namespace quarl

@@ -19,7 +19,7 @@ public:
                  const std::vector<std::string>& paths, Diagnostics& d)
         : prog_(prog), index_(index), library_(library), opt_(opt), paths_(paths), d_(d) {}
 
-    void run();
+    void run(const std::function<void()>& argumentsDone);
 
 private:
     const Program& prog_;

@@ -149,7 +149,7 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
     prog.releaseUnitCheckFacts();
     std::vector<std::string> paths;
     for (const auto& f : files) paths.push_back(f.path);
-    if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags);
+    if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags, [&prog] { prog.releaseArguments(); });
     prog.releaseArguments();
 
     RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles};

@@ -1,5 +1,7 @@
 #include "model/symbols.hpp"
 
+#include <algorithm>
+
 namespace quarl {
 
 const char* unitKindName(UnitKind k) {
@@ -24,9 +26,23 @@ const char* refKindCode(RefKind k) {
     return "?";
 }
 
+void Unit::compactIndex() {
+    std::vector<std::uint32_t> order(symbols.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return symbols[a].name < symbols[b].name; });
+    byName_ = std::move(order);
+    index = NameIndex();
+}
+
 Symbol& Unit::sym(Name n, int file, int line) {
-    long i = index.find(n);
+    long i = position(n);
     if (i >= 0) return symbols[static_cast<size_t>(i)];
+    if (!byName_.empty()) {
+        // a name added after the unit ended: back to the index
+        for (std::uint32_t k : byName_) index.insert(symbols[k].name, k);
+        std::vector<std::uint32_t>().swap(byName_);
+    }
     index.insert(n, static_cast<std::uint32_t>(symbols.size()));
     symbols.emplace_back();
     Symbol& s = symbols.back();

@@ -29,6 +29,15 @@ struct Ref {
 
 enum class Intent : std::uint8_t { None, In, Out, InOut };
 
+// A file's index kept in 16 bits (a symbol has two): a run of more than
+// 65535 files names its later ones as the 65535th.
+struct FileRef {
+    std::uint16_t v = 0;
+    FileRef() = default;
+    FileRef(int f) : v(static_cast<std::uint16_t>(f < 0 ? 0 : f > 65535 ? 65535 : f)) {}
+    operator int() const { return v; }
+};
+
 struct Symbol {
     Name name = 0;
     Name type = 0;        // type as written ("REAL(WP)", "CHARACTER*10") or implicit; 0: none
@@ -38,10 +47,11 @@ struct Symbol {
         Name common = 0;  // COMMON block ("//" for blank COMMON)
         Name paramValue;  // PARAMETER value as text
     };
-    int declLine = 0, declFile = 0;  // first explicit declaration
-    int firstLine = 0, firstFile = 0;
+    int declLine = 0;  // first explicit declaration
+    int firstLine = 0;
     int firstSetLine = 0, firstUseLine = 0;
     std::uint32_t dims = 0;    // first bound in the unit's dims pool
+    FileRef declFile, firstFile;
     // references counted up to 65535 (a count is compared with 0 and with another)
     std::uint16_t sets = 0, uses = 0;
     std::uint16_t argPasses = 0;  // sets that are only passing it as an actual argument
@@ -165,7 +175,8 @@ struct Unit {
     // Adding a symbol may move the others: a Symbol& or a Symbol* is not
     // kept across a call that may add one (sym, ref, useName, expr, ...).
     std::vector<Symbol> symbols;
-    NameIndex index;
+    NameIndex index;  // while the unit is parsed
+    std::vector<std::uint32_t> byName_;
     std::vector<Name> dimsPool;
     std::vector<Ref> refs;  // with line-number cross-references only
     std::vector<CallSite> calls;
@@ -192,15 +203,28 @@ struct Unit {
 
     Symbol& sym(Name name, int file, int line);
     const Symbol* find(Name name) const {
-        long i = index.find(name);
+        long i = position(name);
         return i < 0 ? nullptr : &symbols[static_cast<size_t>(i)];
     }
     Symbol* findMutable(Name name) {
-        long i = index.find(name);
+        long i = position(name);
         return i < 0 ? nullptr : &symbols[static_cast<size_t>(i)];
     }
     const Symbol* find(const std::string& name) const { return find(names().find(name)); }
-    std::uint32_t indexOf(const Symbol& s) const { return static_cast<std::uint32_t>(index.find(s.name)); }
+    std::uint32_t indexOf(const Symbol& s) const { return static_cast<std::uint32_t>(position(s.name)); }
+    // Once the unit has ended: its symbols' positions ordered by name take
+    // the place of the index (half the room).
+    void compactIndex();
+    long position(Name n) const {
+        if (byName_.empty()) return index.find(n);
+        size_t lo = 0, hi = byName_.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (symbols[byName_[mid]].name < n) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo < byName_.size() && symbols[byName_[lo]].name == n ? static_cast<long>(byName_[lo]) : -1;
+    }
     Name implicitType(Name name) const;
     const ActualArg* argsOf(const CallSite& c) const { return args.data() + c.argBegin; }
     std::vector<Name> dimsOf(const Symbol& s) const {

@@ -153,8 +153,8 @@ void Parser::closeUnit(int line) {
     cur_->readsBeforeSet.shrink_to_fit();
     cur_->redefinitions.shrink_to_fit();
     cur_->badSubscripts.shrink_to_fit();
-    cur_->index.compact();
     cur_->symbols.shrink_to_fit();
+    cur_->compactIndex();
     for (const auto& b : blocks_) {
         const char* k = b.kind == BlockKind::If ? "IF" : b.kind == BlockKind::Do ? "DO" : b.kind == BlockKind::Select ? "SELECT" : "WHERE";
         diags_.add(msg::kUnmatched, file_, b.line, cur_->name, {k, std::string("END ") + k});
