@@ -5,7 +5,11 @@
 #   - on a generated Fortran 77 program of about 200,000 lines, and on half
 #     of it (full / half near 2 means time and memory grow linearly);
 #   - when QUARL_BENCH_CODEBASE names a directory, on the Fortran 77 files
-#     (*.f, *.for, *.f77) found below it, a real code base, and on half of them.
+#     (*.f, *.for, *.f77) found below it, a real code base, and on half of them;
+#     the goals there: time at most 0.7 and memory at most 1.5 of ftnchek's;
+#   - on a module graph where module mK uses all modules before it (K = 22,
+#     and K = 44 for the growth), which ftnchek cannot read: quarl alone, the
+#     goal well under 0.1 s.
 # quarl writes all four reports (-g -u -t -s -x -Mdepend); ftnchek runs with
 # -calltree=tree -crossref -usage=all. Not run by any test.
 # Usage: bench/analyzer.sh [QUARL] [LINES]
@@ -142,6 +146,33 @@ cp "$WORK/last" "$WORK/full"
 compare "half of it: $(wc -l < "$WORK/half.f") lines" "$WORK" "$WORK/half.f"
 growth
 
+# layered K: module mK uses m1 .. m(K-1); the main program uses mK
+layered() {
+awk -v k="$1" 'BEGIN {
+    for (m = 1; m <= k; m++) {
+        printf "module m%d\n", m
+        for (j = 1; j < m; j++) printf "  use m%d\n", j
+        print "  implicit none"
+        printf "  integer, parameter :: c%d = %d\n", m, m
+        print "contains"
+        printf "  integer function f%d(x)\n", m
+        print "    integer, intent(in) :: x"
+        printf "    f%d = x + c%d + c1\n", m, m
+        printf "  end function f%d\n", m
+        printf "end module m%d\n", m
+    }
+    printf "program main\n  use m%d\n  implicit none\n  print *, f%d(c1), f1(c2)\nend program main\n", k, k
+}'
+}
+layered 22 > "$WORK/layers22.f90"
+layered 44 > "$WORK/layers44.f90"
+l22=$(stats "$QUARL" -g -u -t -s -x -S"$WORK/l" "$WORK/layers22.f90")
+l44=$(stats "$QUARL" -g -u -t -s -x -S"$WORK/l" "$WORK/layers44.f90")
+echo "$l22 $l44" | awk -v n22="$(wc -l < "$WORK/layers22.f90")" -v n44="$(wc -l < "$WORK/layers44.f90")" '{
+    printf "modules each using all before it (quarl alone; goal: K = 22 well under 0.1 s)\n"
+    printf "  K = 22, %d lines: median %.3f s (min %.3f, max %.3f), peak %.1f MB\n", n22, $1, $2, $3, $4 / 1024
+    printf "  K = 44, %d lines: median %.3f s (min %.3f, max %.3f), peak %.1f MB\n", n44, $5, $6, $7, $8 / 1024 }'
+
 if [ -n "${QUARL_BENCH_CODEBASE:-}" ]; then
     if [ ! -d "$QUARL_BENCH_CODEBASE" ]; then
         echo "bench: QUARL_BENCH_CODEBASE is no directory: $QUARL_BENCH_CODEBASE" >&2
@@ -162,6 +193,7 @@ if [ -n "${QUARL_BENCH_CODEBASE:-}" ]; then
     hlines=$(tr '\n' '\0' < "$WORK/halffiles" | xargs -0 cat | wc -l)
     # shellcheck disable=SC2046
     compare "code base $QUARL_BENCH_CODEBASE: $n files, $lines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/files")
+    echo "  goals:   time at most 0.70, memory at most 1.50"
     cp "$WORK/last" "$WORK/full"
     # shellcheck disable=SC2046
     compare "half of it: $hn files, $hlines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/halffiles")

@@ -316,9 +316,13 @@ struct Linker {
                     s.paramValue = hs->paramValue;
                     s.isTypeName = hs->isTypeName;
                     if (hs->isProcedure || hs->isExternal) s.isProcedure = true;
+                    // what the internal procedure does counts for the host's variable
+                    if (hs->sets == 0 && s.sets > 0) hs->firstSetLine = s.firstSetLine;
+                    if (hs->uses == 0 && s.uses > 0) hs->firstUseLine = s.firstUseLine;
                     hs->sets = saturated(hs->sets + s.sets);
                     hs->uses = saturated(hs->uses + s.uses);
                     hs->argPasses = saturated(hs->argPasses + s.argPasses);
+                    if (s.inquired) hs->inquired = true;
                 } else {
                     s.explicitType = true;
                     s.isProcedure = true;
