@@ -113,11 +113,16 @@ int run(const std::vector<std::string>& args, std::ostream& stdoutStream) {
     SourceReader reader(opt, diags, files);
     Parser parser(opt, diags, prog);
     std::vector<int> topFiles;
-    for (auto& f : opt.files) {
-        // reports name files by their full paths
-        std::error_code ec;
-        fs::path abs = fs::absolute(fs::path(f), ec);
-        if (!ec) f = abs.lexically_normal().string();
+    {
+        // reports name files by their full paths (the directory asked once)
+        std::error_code cwdError;
+        const fs::path cwd = fs::current_path(cwdError);
+        for (auto& f : opt.files) {
+            std::error_code ec;
+            fs::path p(f);
+            fs::path abs = p.is_absolute() || cwdError ? fs::absolute(p, ec) : cwd / p;
+            if (!ec) f = abs.lexically_normal().string();
+        }
     }
     for (const auto& f : opt.files) {
         int idx = reader.fileFor(f);

@@ -27,12 +27,19 @@ const char* refKindCode(RefKind k) {
 }
 
 void Unit::compactIndex() {
-    std::vector<std::uint32_t> order(symbols.size());
-    for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::sort(order.begin(), order.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return symbols[a].name < symbols[b].name; });
-    byName_ = std::move(order);
     index = NameIndex();
+    if (symbols.empty()) {
+        std::vector<std::uint32_t>().swap(byName_);
+        return;
+    }
+    const size_t size = symbols.size() + symbols.size() / 4 + 1;  // four fifths full at most
+    std::vector<std::uint32_t> table(size, 0);
+    for (std::uint32_t k = 0; k < symbols.size(); ++k) {
+        size_t i = slotOf(symbols[k].name, size);
+        while (table[i]) i = i + 1 == size ? 0 : i + 1;
+        table[i] = k + 1;
+    }
+    byName_ = std::move(table);
 }
 
 Symbol& Unit::sym(Name n, int file, int line) {
@@ -40,7 +47,7 @@ Symbol& Unit::sym(Name n, int file, int line) {
     if (i >= 0) return symbols[static_cast<size_t>(i)];
     if (!byName_.empty()) {
         // a name added after the unit ended: back to the index
-        for (std::uint32_t k : byName_) index.insert(symbols[k].name, k);
+        for (std::uint32_t k = 0; k < symbols.size(); ++k) index.insert(symbols[k].name, k);
         std::vector<std::uint32_t>().swap(byName_);
     }
     index.insert(n, static_cast<std::uint32_t>(symbols.size()));

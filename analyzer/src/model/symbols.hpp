@@ -176,7 +176,12 @@ struct Unit {
     // kept across a call that may add one (sym, ref, useName, expr, ...).
     std::vector<Symbol> symbols;
     NameIndex index;  // while the unit is parsed
-    std::vector<std::uint32_t> byName_;
+    std::vector<std::uint32_t> byName_;  // open addressing: position + 1, 0 empty
+    // a name's first slot in a table of `size` slots (any size)
+    static size_t slotOf(Name n, size_t size) {
+        std::uint32_t h = static_cast<std::uint32_t>(n) * 0x9E3779B1u;
+        return static_cast<size_t>((static_cast<std::uint64_t>(h) * size) >> 32);
+    }
     std::vector<Name> dimsPool;
     std::vector<Ref> refs;  // with line-number cross-references only
     std::vector<CallSite> calls;
@@ -212,18 +217,17 @@ struct Unit {
     }
     const Symbol* find(const std::string& name) const { return find(names().find(name)); }
     std::uint32_t indexOf(const Symbol& s) const { return static_cast<std::uint32_t>(position(s.name)); }
-    // Once the unit has ended: its symbols' positions ordered by name take
-    // the place of the index (half the room).
+    // Once the unit has ended: a table of the symbols' positions only (the
+    // names are the symbols' own) takes the place of the index.
     void compactIndex();
     long position(Name n) const {
         if (byName_.empty()) return index.find(n);
-        size_t lo = 0, hi = byName_.size();
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            if (symbols[byName_[mid]].name < n) lo = mid + 1;
-            else hi = mid;
+        const size_t size = byName_.size();
+        for (size_t i = slotOf(n, size);; i = i + 1 == size ? 0 : i + 1) {
+            const std::uint32_t slot = byName_[i];
+            if (slot == 0) return -1;
+            if (symbols[slot - 1].name == n) return static_cast<long>(slot - 1);
         }
-        return lo < byName_.size() && symbols[byName_[lo]].name == n ? static_cast<long>(byName_[lo]) : -1;
     }
     Name implicitType(Name name) const;
     const ActualArg* argsOf(const CallSite& c) const { return args.data() + c.argBegin; }

@@ -83,6 +83,8 @@ private:
     using LineSink = std::function<void(SourceLine&&)>;
 
     int fileIndex(const std::string& path, bool isInclude);
+    std::string fileKey(const std::string& path);
+    std::map<std::string, std::string> dirKeys_;  // directory -> its canonical form
     // fromFile and fromLine: where an included file is included
     void expandFile(int file, bool parentFree, const LineSink& sink, int fromFile = -1, int fromLine = 0);
     void includeInto(const std::string& name, int fromFile, int line, const LineSink& sink);
