@@ -146,6 +146,7 @@ private:
     Typed scanConcat(TypeScan& s);
     Typed scanAdd(TypeScan& s);
     Typed scanMul(TypeScan& s);
+    Typed scanLeft(TypeScan& s, Typed r, Op x, Op y, Typed (Parser::*next)(TypeScan&));
     Typed scanPower(TypeScan& s);
     Typed scanPrimary(TypeScan& s);
     Typed scanName(TypeScan& s);

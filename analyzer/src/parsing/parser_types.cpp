@@ -154,19 +154,17 @@ Parser::Typed Parser::scanAdd(TypeScan& s) {
     Typed r = scanMul(s);
     if (negate) r.value = -r.value;
     r.b = b;
-    while (s.i < s.e && (isOp(s.t[s.i], Op::Plus) || isOp(s.t[s.i], Op::Minus))) {
-        Op op = s.t[s.i++].op;
-        Typed rhs = scanMul(s);
-        r = arithmetic(s, r, rhs, op);
-    }
-    return r;
+    return scanLeft(s, r, Op::Plus, Op::Minus, &Parser::scanMul);
 }
 
-Parser::Typed Parser::scanMul(TypeScan& s) {
-    Typed r = scanPower(s);
-    while (s.i < s.e && (isOp(s.t[s.i], Op::Star) || isOp(s.t[s.i], Op::Slash))) {
+Parser::Typed Parser::scanMul(TypeScan& s) { return scanLeft(s, scanPower(s), Op::Star, Op::Slash, &Parser::scanPower); }
+
+// The operators x and y, left to right, after the operand r; `next` reads
+// each further operand.
+Parser::Typed Parser::scanLeft(TypeScan& s, Typed r, Op x, Op y, Typed (Parser::*next)(TypeScan&)) {
+    while (s.i < s.e && (isOp(s.t[s.i], x) || isOp(s.t[s.i], y))) {
         Op op = s.t[s.i++].op;
-        Typed rhs = scanPower(s);
+        Typed rhs = (this->*next)(s);
         r = arithmetic(s, r, rhs, op);
     }
     return r;
