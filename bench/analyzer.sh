@@ -6,6 +6,10 @@
 #     of it (full / half near 2 means time and memory grow linearly);
 #   - when QUARL_BENCH_CODEBASE names a directory, on the Fortran 77 files
 #     (*.f, *.for, *.f77) found below it, a real code base, and on half of them;
+#     the goals there: time at most 0.7 and memory at most 1.5 of ftnchek's;
+#   - on a module graph where module mK uses all modules before it (K = 22,
+#     and K = 44 for the growth), which ftnchek cannot read: quarl alone, the
+#     goal well under 0.1 s;
 #   - on inputs that once blew up (nested includes, macro chains, a huge
 #     include), at growing sizes, beside the generated program's time.
 # quarl writes all four reports (-g -u -t -s -x -Mdepend); ftnchek runs with
@@ -29,10 +33,15 @@ command -v ftnchek >/dev/null || { echo "bench: ftnchek is not installed" >&2; e
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# Peak memory: GNU time when it is there, else the kernel's high-water mark
-# read by a small wrapper.
+# Peak memory and processor time (user and system, which the other work on a
+# shared machine does not inflate as it does the elapsed time): GNU time when
+# it is there, else the kernel's high-water mark read by a small wrapper and
+# the elapsed time for both.
 if [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1; then
-    measure() { /usr/bin/time -f "%e %M" -o "$WORK/one" "$@" >/dev/null 2>&1 || true; cat "$WORK/one" | tail -1; }
+    measure() {
+        /usr/bin/time -f "%e %M %U %S" -o "$WORK/one" "$@" >/dev/null 2>&1 || true
+        tail -1 "$WORK/one" | awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }'
+    }
 else
     measure() {
         s=$(date +%s.%N)
@@ -46,7 +55,7 @@ else
         done
         wait "$pid" || true
         e=$(date +%s.%N)
-        awk -v s="$s" -v e="$e" -v p="$peak" 'BEGIN { printf "%.2f %d\n", e - s, p }'
+        awk -v s="$s" -v e="$e" -v p="$peak" 'BEGIN { printf "%.2f %d %.2f\n", e - s, p, e - s }'
     }
 fi
 
@@ -57,7 +66,7 @@ summarise() {
               printf "%.3f %.3f %.3f %d\n", med, t[1], t[n], m }'
 }
 
-# RUNS runs of a command: "median min max peakKB"
+# RUNS runs of a command: "median min max peakKB cpu-median" (seconds)
 stats() {
     : > "$WORK/runs"
     i=0
@@ -65,7 +74,11 @@ stats() {
         measure "$@" >> "$WORK/runs"
         i=$((i + 1))
     done
-    summarise "$WORK/runs"
+    cpu=$(sort -n -k3 "$WORK/runs" | awk '{ c[NR] = $3 }
+        END { n = NR; printf "%.3f", (n % 2) ? c[(n + 1) / 2] : (c[n / 2] + c[n / 2 + 1]) / 2 }')
+    sort -n "$WORK/runs" | awk -v cpu="$cpu" '{ t[NR] = $1; if ($2 > m) m = $2 }
+        END { n = NR; med = (n % 2) ? t[(n + 1) / 2] : (t[n / 2] + t[n / 2 + 1]) / 2;
+              printf "%.3f %.3f %.3f %d %s\n", med, t[1], t[n], m, cpu }'
 }
 
 # compare NAME DIR FILES...: quarl and ftnchek on the same files
@@ -77,9 +90,10 @@ compare() {
     f=$(cd "$dir" && stats ftnchek -calltree=tree -crossref -usage=all -quiet "$@")
     echo "$q $f" | awk -v name="$name" '{
         printf "%s\n", name
-        printf "  quarl:   median %.2f s (min %.2f, max %.2f), peak %.1f MB\n", $1, $2, $3, $4 / 1024
-        printf "  ftnchek: median %.2f s (min %.2f, max %.2f), peak %.1f MB\n", $5, $6, $7, $8 / 1024
-        printf "  ratio:   time %.2f, memory %.2f (quarl / ftnchek)\n", $1 / $5, $4 / $8 }'
+        printf "  quarl:   median %.2f s (min %.2f, max %.2f), processor %.2f s, peak %.1f MB\n", $1, $2, $3, $5, $4 / 1024
+        printf "  ftnchek: median %.2f s (min %.2f, max %.2f), processor %.2f s, peak %.1f MB\n", $6, $7, $8, $10, $9 / 1024
+        printf "  ratio:   time %.2f, processor time %.2f, memory %.2f (quarl / ftnchek)\n",
+               $1 / $6, ($10 > 0 ? $5 / $10 : 0), $4 / $9 }'
     echo "$q" > "$WORK/last"
 }
 
@@ -87,7 +101,8 @@ compare() {
 growth() {
     full=$(cat "$WORK/full")
     half=$(cat "$WORK/last")
-    echo "$full $half" | awk '{ printf "  growth:  full / half: time %.2f, memory %.2f (2 is linear)\n", $1 / $5, $4 / $8 }'
+    echo "$full $half" | awk '{ printf "  growth:  full / half: time %.2f, processor time %.2f, memory %.2f (2 is linear)\n",
+        $1 / $6, ($10 > 0 ? $5 / $10 : 0), $4 / $9 }'
 }
 
 # Each generated subroutine is 40 lines: declarations, a COMMON block,
@@ -157,6 +172,33 @@ cp "$WORK/last" "$WORK/program"
 compare "half of it: $(wc -l < "$WORK/half.f") lines" "$WORK" "$WORK/half.f"
 growth
 
+# layered K: module mK uses m1 .. m(K-1); the main program uses mK
+layered() {
+awk -v k="$1" 'BEGIN {
+    for (m = 1; m <= k; m++) {
+        printf "module m%d\n", m
+        for (j = 1; j < m; j++) printf "  use m%d\n", j
+        print "  implicit none"
+        printf "  integer, parameter :: c%d = %d\n", m, m
+        print "contains"
+        printf "  integer function f%d(x)\n", m
+        print "    integer, intent(in) :: x"
+        printf "    f%d = x + c%d + c1\n", m, m
+        printf "  end function f%d\n", m
+        printf "end module m%d\n", m
+    }
+    printf "program main\n  use m%d\n  implicit none\n  print *, f%d(c1), f1(c2)\nend program main\n", k, k
+}'
+}
+layered 22 > "$WORK/layers22.f90"
+layered 44 > "$WORK/layers44.f90"
+l22=$(stats "$QUARL" -g -u -t -s -x -S"$WORK/l" "$WORK/layers22.f90")
+l44=$(stats "$QUARL" -g -u -t -s -x -S"$WORK/l" "$WORK/layers44.f90")
+echo "$l22 $l44" | awk -v n22="$(wc -l < "$WORK/layers22.f90")" -v n44="$(wc -l < "$WORK/layers44.f90")" '{
+    printf "modules each using all before it (quarl alone; goal: K = 22 well under 0.1 s)\n"
+    printf "  K = 22, %d lines: median %.3f s (min %.3f, max %.3f), processor %.2f s, peak %.1f MB\n", n22, $1, $2, $3, $5, $4 / 1024
+    printf "  K = 44, %d lines: median %.3f s (min %.3f, max %.3f), processor %.2f s, peak %.1f MB\n", n44, $6, $7, $8, $10, $9 / 1024 }'
+
 if [ -n "${QUARL_BENCH_CODEBASE:-}" ]; then
     if [ ! -d "$QUARL_BENCH_CODEBASE" ]; then
         echo "bench: QUARL_BENCH_CODEBASE is no directory: $QUARL_BENCH_CODEBASE" >&2
@@ -177,6 +219,7 @@ if [ -n "${QUARL_BENCH_CODEBASE:-}" ]; then
     hlines=$(tr '\n' '\0' < "$WORK/halffiles" | xargs -0 cat | wc -l)
     # shellcheck disable=SC2046
     compare "code base $QUARL_BENCH_CODEBASE: $n files, $lines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/files")
+    echo "  goals:   time (processor time on a shared machine) at most 0.70, memory at most 1.50"
     cp "$WORK/last" "$WORK/full"
     # shellcheck disable=SC2046
     compare "half of it: $hn files, $hlines lines" "$QUARL_BENCH_CODEBASE" $(cat "$WORK/halffiles")

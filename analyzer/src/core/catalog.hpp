@@ -14,7 +14,8 @@ constexpr int kCannotRead = 1, kNoInclude = 2, kUnrecognized = 3, kParentheses =
               kUnterminated = 6, kLabelUndefined = 7, kLabelTwice = 8, kPreprocessor = 9, kDeclaredTwice = 10,
               kIncludeLoop = 11, kUnmatched = 12, kDefinedTwice = 13, kFunctionAsSub = 14, kSubAsFunction = 15,
               kArgCount = 16, kArgType = 17, kNoType = 18, kOutOfPlace = 19, kNoModule = 20, kTooDeep = 21,
-              kFunctionType = 22, kTooLarge = 25;
+              kFunctionType = 22, kTooLarge = 25, kIntentInSet = 26, kDoVariableSet = 27, kCallsCount = 28,
+              kCallsType = 29;
 constexpr int kTab = 76;
 constexpr int kUnset = 100, kUnused = 101, kNeverUsed = 102, kDummyUnused = 103, kLabelUnused = 104,
               kUnreachable = 105, kLongLine = 106, kUndefined = 107, kNeverCalled = 108, kCommonLength = 109,
@@ -23,9 +24,10 @@ constexpr int kUnset = 100, kUnused = 101, kNeverUsed = 102, kDummyUnused = 103,
               kConstantModified = 119, kShortString = 120, kScalarToArray = 121, kTruncation = 122,
               kCommonUnset = 123, kUnsetArgument = 124, kSuppressUnknown = 125, kSuppressMalformed = 126,
               kIncludeCut = 128, kMacroCut = 129;
+constexpr int kArrayToScalar = 130, kSubscriptRange = 131, kResultPath = 132, kReadBeforeSet = 133;
 constexpr int kCommonUnused = 176;
 constexpr int kDebugLine = 201, kHpfDirective = 202, kF90Feature = 203, kParamUnused = 207,
-              kSuppressUnused = 208, kLongName = 261;
+              kSuppressUnused = 208, kIntegerDivision = 210, kLongName = 261;
 }  // namespace msg
 
 const char* severityName(Severity s);

@@ -1,6 +1,7 @@
 #include "core/diagnostics.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quarl {
 
@@ -9,56 +10,161 @@ void Diagnostics::add(int number, int file, int line, Name unit, const std::vect
     if (!switches_.isEnabled(number)) return;
     const MessageDef* def = findMessage(number);
     if (!def) return;
-    Diagnostic d;
-    d.number = number;
-    d.severity = def->severity;
-    d.file = file;
-    d.line = line;
-    d.column = column;
-    d.unit = unit;
-    d.text = formatMessage(*def, args);
-    d.args = args;
-    d.related = std::move(related);
-    std::string key = std::to_string(number) + ':' + std::to_string(file) + ':' + std::to_string(line) + ':' + d.text;
-    if (!seen_.insert(std::move(key)).second) return;
-    list_.push_back(std::move(d));
+    Stored st{file, line, unit, static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(stored_.size()), -1,
+              static_cast<std::uint16_t>(number), static_cast<std::uint16_t>(std::clamp(column, 0, 65535)),
+              static_cast<std::uint16_t>(std::min<size_t>(args.size(), 65535))};
+    for (size_t k = 0; k < st.argCount; ++k) {
+        pool_ += args[k];
+        pool_ += '\0';
+    }
+    if (!related.empty()) {
+        st.related = static_cast<std::int32_t>(related_.size());
+        related_.push_back(std::move(related));
+    }
+    stored_.push_back(st);
+    ordered_ = false;
+    listKind_ = 0;
 }
 
-namespace {
+Diagnostic Diagnostics::make(const Stored& st) const {
+    Diagnostic d;
+    d.number = st.number;
+    const MessageDef* def = findMessage(st.number);
+    d.severity = def ? def->severity : Severity::Error;
+    d.file = st.file;
+    d.line = st.line;
+    d.column = st.column;
+    d.unit = st.unit;
+    const char* p = pool_.data() + st.args;
+    for (size_t k = 0; k < st.argCount; ++k) {
+        d.args.emplace_back(p);
+        p += d.args.back().size() + 1;
+    }
+    if (def) d.text = formatMessage(*def, d.args);
+    if (st.related >= 0) d.related = related_[static_cast<size_t>(st.related)];
+    return d;
+}
 
-void sortForReport(std::vector<Diagnostic>& v) {
-    auto before = [](const Diagnostic& a, const Diagnostic& b) {
+void Diagnostics::order() const {
+    if (ordered_) return;
+    std::sort(stored_.begin(), stored_.end(), [](const Stored& a, const Stored& b) {
         if (a.file != b.file) return a.file < b.file;
         if (a.line != b.line) return a.line < b.line;
-        return a.number < b.number;
+        if (a.number != b.number) return a.number < b.number;
+        return a.order < b.order;
+    });
+    // a message given again at the same place with the same values is one
+    auto sameValues = [this](const Stored& a, const Stored& b) {
+        if (a.argCount != b.argCount) return false;
+        const char* p = pool_.data() + a.args;
+        const char* q = pool_.data() + b.args;
+        for (size_t k = 0; k < a.argCount; ++k) {
+            size_t n = std::strlen(p), m = std::strlen(q);
+            if (n != m || std::memcmp(p, q, n) != 0) return false;
+            p += n + 1;
+            q += m + 1;
+        }
+        return true;
     };
-    // once settled for the reports the list stays in order
-    if (!std::is_sorted(v.begin(), v.end(), before)) std::stable_sort(v.begin(), v.end(), before);
+    size_t kept = 0;
+    for (size_t i = 0; i < stored_.size(); ++i) {
+        bool repeat = false;
+        for (size_t j = kept; j-- > 0;) {
+            const Stored& k = stored_[j];
+            if (k.file != stored_[i].file || k.line != stored_[i].line || k.number != stored_[i].number) break;
+            if (sameValues(k, stored_[i])) {
+                repeat = true;
+                break;
+            }
+        }
+        if (!repeat) stored_[kept++] = stored_[i];
+    }
+    stored_.resize(kept);
+    counts_[0] = counts_[1] = counts_[2] = 0;
+    for (const Stored& st : stored_)
+        if (const MessageDef* def = findMessage(st.number)) ++counts_[static_cast<int>(def->severity)];
+    ordered_ = true;
 }
 
-}  // namespace
+const std::vector<Diagnostic>& Diagnostics::all() const {
+    if (settled_ || listKind_ == 1) return list_;
+    order();
+    std::vector<const Stored*> given;
+    given.reserve(stored_.size());
+    for (const Stored& st : stored_) given.push_back(&st);
+    std::sort(given.begin(), given.end(), [](const Stored* a, const Stored* b) { return a->order < b->order; });
+    list_.clear();
+    list_.reserve(stored_.size());
+    for (const Stored* st : given) list_.push_back(make(*st));
+    listKind_ = 1;
+    return list_;
+}
 
-std::vector<Diagnostic> Diagnostics::sorted() const {
-    std::vector<Diagnostic> v = list_;
-    sortForReport(v);
-    return v;
+const std::vector<Diagnostic>& Diagnostics::sorted() const {
+    if (settled_ || listKind_ == 2) return list_;
+    order();
+    list_.clear();
+    list_.reserve(stored_.size());
+    for (const Stored& st : stored_) list_.push_back(make(st));
+    listKind_ = 2;
+    return list_;
+}
+
+void Diagnostics::forEachSorted(const std::function<void(const Diagnostic&)>& fn) const {
+    if (settled_) {
+        for (const Diagnostic& d : list_) fn(d);
+        return;
+    }
+    order();
+    for (const Stored& st : stored_) fn(make(st));
 }
 
 std::vector<Diagnostic> Diagnostics::takeSorted() {
-    sortForReport(list_);
     std::vector<Diagnostic> v;
-    v.swap(list_);
+    if (settled_) {
+        v.swap(list_);
+    } else {
+        order();
+        v.reserve(stored_.size());
+        for (const Stored& st : stored_) v.push_back(make(st));
+    }
+    stored_.clear();
+    pool_.clear();
+    related_.clear();
+    list_.clear();
+    listKind_ = 0;
+    settled_ = false;
+    ordered_ = true;
+    counts_[0] = counts_[1] = counts_[2] = 0;
     return v;
 }
 
+void Diagnostics::replace(std::vector<Diagnostic> list) {
+    stored_.clear();
+    pool_.clear();
+    related_.clear();
+    list_ = std::move(list);
+    settled_ = true;
+    ordered_ = true;
+    counts_[0] = counts_[1] = counts_[2] = 0;
+    for (const Diagnostic& d : list_)
+        if (!d.suppressed) ++counts_[static_cast<int>(d.severity)];
+}
+
 int Diagnostics::count(Severity s) const {
-    return static_cast<int>(std::count_if(list_.begin(), list_.end(), [s](const Diagnostic& d) { return d.severity == s && !d.suppressed; }));
+    order();
+    return counts_[static_cast<int>(s)];
 }
 
 std::map<int, int> Diagnostics::countsByNumber() const {
     std::map<int, int> m;
-    for (const auto& d : list_)
-        if (!d.suppressed) ++m[d.number];
+    if (settled_) {
+        for (const Diagnostic& d : list_)
+            if (!d.suppressed) ++m[d.number];
+        return m;
+    }
+    order();
+    for (const auto& st : stored_) ++m[st.number];
     return m;
 }
 

@@ -1,8 +1,10 @@
 // Collects the messages of a run, keeping only the switched-on ones.
 #pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/catalog.hpp"
@@ -34,27 +36,57 @@ struct Diagnostic {
     std::string reason;       // the reason the suppression gives
 };
 
+// The messages of a run are kept compact (a large run gives tens of
+// thousands): number, place and the values of the text, which is made when
+// a message is looked at. all() and sorted() make the whole list once;
+// forEachSorted() makes one message at a time.
 class Diagnostics {
 public:
     explicit Diagnostics(const MessageSwitches& sw) : switches_(sw) {}
     void add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
              std::vector<Location> related = {}, int column = 0);
-    const std::vector<Diagnostic>& all() const { return list_; }
-    // The messages the reports list, in their order: what suppressions and a
-    // baseline leave of all().
-    void replace(std::vector<Diagnostic> list) { list_ = std::move(list); }
-    // Ordered by file, line, number, for the report.
-    std::vector<Diagnostic> sorted() const;
-    // Hands the messages over in that order; none are left.
+    // In the order given.
+    const std::vector<Diagnostic>& all() const;
+    // Ordered by file, line, number (in the order given within those), for
+    // the report.
+    const std::vector<Diagnostic>& sorted() const;
+    void forEachSorted(const std::function<void(const Diagnostic&)>& fn) const;
+    // Hands the messages over in report order; none are left.
     std::vector<Diagnostic> takeSorted();
+    // Settles the messages the reports list, in their order: what
+    // suppressions and a baseline leave of those taken. From then on the
+    // readers above give these, and nothing more is added.
+    void replace(std::vector<Diagnostic> list);
+    size_t size() const {
+        order();
+        return settled_ ? list_.size() : stored_.size();
+    }
     int count(Severity s) const;  // suppressed ones not counted
     std::map<int, int> countsByNumber() const;
 
 private:
+    struct Stored {
+        int file, line;
+        Name unit;
+        std::uint32_t args;     // offset of the first value in pool_
+        std::uint32_t order;    // the order given
+        std::int32_t related;   // index into related_, or -1
+        std::uint16_t number, column, argCount;
+    };
     const MessageSwitches& switches_;
-    std::vector<Diagnostic> list_;
-    // a file included more than once gives its messages once
-    std::unordered_set<std::string> seen_;
+    // grows without moving what it holds; ordered and rid of repeats (a
+    // file included twice gives its messages once) when first looked at
+    mutable std::deque<Stored> stored_;
+    std::string pool_;  // the values, each ended by a NUL
+    std::vector<std::vector<Location>> related_;
+    mutable int counts_[3] = {0, 0, 0};
+    mutable std::vector<Diagnostic> list_;
+    mutable int listKind_ = 0;  // 0 not made, 1 as given, 2 sorted
+    mutable bool ordered_ = true;
+    bool settled_ = false;  // list_ holds the settled messages
+
+    void order() const;
+    Diagnostic make(const Stored& st) const;
 };
 
 }  // namespace quarl

@@ -100,11 +100,16 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
     reader.setSuppressions(&suppressions);
     Parser parser(opt, diags, prog);
     std::vector<int> topFiles;
-    for (auto& f : opt.files) {
-        // reports name files by their full paths
-        std::error_code ec;
-        fs::path abs = fs::absolute(fs::path(f), ec);
-        if (!ec) f = abs.lexically_normal().string();
+    {
+        // reports name files by their full paths (the directory asked once)
+        std::error_code cwdError;
+        const fs::path cwd = fs::current_path(cwdError);
+        for (auto& f : opt.files) {
+            std::error_code ec;
+            fs::path p(f);
+            fs::path abs = p.is_absolute() || cwdError ? fs::absolute(p, ec) : cwd / p;
+            if (!ec) f = abs.lexically_normal().string();
+        }
     }
     for (const auto& f : opt.files) {
         if (parentGone()) return 2;  // nobody waits for the reports any more
@@ -133,10 +138,12 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
             opt.notes.push_back("-Muselbt: no library description (.lbt) files were found");
         for (const auto& p : problems) out << "quarl: note: library description " << p << "\n";
     }
-    runLocalChecks(prog, opt, diags);
+    runLocalChecks(prog, index, opt, diags);
+    prog.releaseUnitCheckFacts();
     std::vector<std::string> paths;
     for (const auto& f : files) paths.push_back(f.path);
-    if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags);
+    if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags, [&prog] { prog.releaseArguments(); });
+    prog.releaseArguments();
 
     if (parentGone()) return 2;
     // fingerprints and columns need the findings' lines read again

@@ -1,6 +1,7 @@
 #include "model/intrinsics.hpp"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quarl {
 
@@ -26,7 +27,7 @@ const Entry kTyped[] = {
     {"POPPAR", "INTEGER"}, {"STORAGE_SIZE", "INTEGER"}, {"RANK", "INTEGER"}, {"IARGC", "INTEGER"},
     {"COMMAND_ARGUMENT_COUNT", "INTEGER"}, {"NUM_IMAGES", "INTEGER"}, {"THIS_IMAGE", "INTEGER"},
     {"IMAGE_INDEX", "INTEGER"}, {"FINDLOC", "INTEGER"}, {"MAXLOC", "INTEGER"}, {"MINLOC", "INTEGER"},
-    {"LOC", "INTEGER"}, {"SIZEOF", "INTEGER"}, {"C_SIZEOF", "INTEGER"}, {"JIDINT", "INTEGER"}, {"IIDINT", "INTEGER"},
+    {"LOC", "INTEGER*8"}, {"SIZEOF", "INTEGER*8"}, {"C_SIZEOF", "INTEGER*8"}, {"JIDINT", "INTEGER"}, {"IIDINT", "INTEGER"},
     {"JNINT", "INTEGER"}, {"ININT", "INTEGER"}, {"IRAND", "INTEGER"}, {"ZEXT", "INTEGER"}, {"INT2", "INTEGER*2"},
     {"INT8", "INTEGER*8"}, {"IQINT", "INTEGER"}, {"IQNINT", "INTEGER"}, {"LNBLNK", "INTEGER"}, {"GETPID", "INTEGER"},
     {"IERRNO", "INTEGER"},
@@ -171,6 +172,20 @@ Name intrinsicResult(Name n) {
     const auto& r = tables().result;
     auto it = r.find(n);
     return it == r.end() ? 0 : it->second;
+}
+
+bool isInquiry(Name n) {
+    static const std::unordered_set<Name> kInquiries = [] {
+        std::unordered_set<Name> set;
+        for (const char* q : {"SIZE", "SHAPE", "LBOUND", "UBOUND", "KIND", "LEN", "ALLOCATED", "ASSOCIATED", "PRESENT",
+                              "SIZEOF", "C_SIZEOF", "STORAGE_SIZE", "BIT_SIZE", "DIGITS", "EPSILON", "HUGE", "TINY",
+                              "MAXEXPONENT", "MINEXPONENT", "PRECISION", "RADIX", "RANGE", "NEW_LINE", "RANK",
+                              "IS_CONTIGUOUS", "LOC", "C_LOC", "C_FUNLOC", "EXTENDS_TYPE_OF", "SAME_TYPE_AS",
+                              "LCOBOUND", "UCOBOUND"})
+            set.insert(intern(q));
+        return set;
+    }();
+    return kInquiries.count(n) != 0;
 }
 
 bool isIntrinsicModule(Name m) {

@@ -15,5 +15,9 @@ Name intrinsicResult(Name n);
 // ISO_C_BINDING, the IEEE modules), or 0 when the module defines no such name.
 Name intrinsicModuleEntity(Name module, Name n);
 bool isIntrinsicModule(Name module);
+// An inquiry: its result depends on its argument's type, shape, length,
+// allocation, presence or address, not on its value (SIZE, KIND, LEN,
+// ALLOCATED, PRESENT, SIZEOF, C_LOC, ...).
+bool isInquiry(Name n);
 
 }  // namespace quarl

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/catalog.hpp"
 #include "model/intrinsics.hpp"
@@ -54,13 +55,18 @@ struct Linker {
     void userRoutinesOverIntrinsics() {
         // A routine of the program named like an intrinsic of a later
         // standard (SCALE, MERGE) is the routine meant, unless declared INTRINSIC.
+        // Module and internal procedures shadow an intrinsic only where they
+        // are known: through USE or in their host.
         std::set<Name> userRoutines;
         for (auto& u : prog.units)
-            if ((u->kind == UnitKind::Function || u->kind == UnitKind::Subroutine) && !u->isInterface)
+            if ((u->kind == UnitKind::Function || u->kind == UnitKind::Subroutine) && !u->isInterface && !u->host)
                 userRoutines.insert(u->name);
         for (auto& u : prog.units)
             for (auto& c : u->calls) {
-                if (!c.intrinsic || !userRoutines.count(c.callee)) continue;
+                if (!c.intrinsic) continue;
+                bool known = userRoutines.count(c.callee) || prog.useResolved.count({u.get(), c.callee});
+                for (const Unit* h = u->host; h && !known; h = h->host) known = contained.count({h, c.callee}) > 0;
+                if (!known) continue;
                 Symbol* s = u->findMutable(c.callee);
                 if (s && s->declaredIntrinsic) continue;
                 c.intrinsic = false;
@@ -69,6 +75,41 @@ struct Linker {
                     s->isProcedure = s->usedAsFunc = true;
                 }
             }
+    }
+
+    // The modules a module makes visible to its users: itself and, in
+    // turn, every module it uses; computed once a module.
+    struct Closure {
+        bool done = false, busy = false;
+        bool incomplete = false;  // a module in it is missing or incomplete
+        std::vector<Unit*> mods;
+    };
+    std::unordered_map<const Unit*, Closure> closures;
+
+    const Closure& closureOf(Unit* m) {
+        Closure& c = closures[m];
+        if (c.done || c.busy) return c;  // a USE cycle ends here
+        c.busy = true;
+        std::vector<Unit*> mods = {m};
+        std::unordered_set<const Unit*> seen = {m};
+        bool incomplete = m->incompleteScope;
+        for (Name mu : m->uses) {
+            auto it = modules.find(mu);
+            if (it == modules.end()) {
+                if (!isIntrinsicModule(mu)) incomplete = true;
+                continue;
+            }
+            const Closure& sub = closureOf(it->second);
+            incomplete = incomplete || sub.incomplete;
+            for (Unit* x : sub.mods)
+                if (seen.insert(x).second) mods.push_back(x);
+        }
+        Closure& again = closures[m];  // the map may have grown
+        again.mods = std::move(mods);
+        again.incomplete = incomplete;
+        again.busy = false;
+        again.done = true;
+        return again;
     }
 
     // The modules a unit sees through USE, its own and its hosts', and
@@ -80,10 +121,10 @@ struct Linker {
             if (h->kind == UnitKind::Module) used.push_back(h->name);
         }
         std::vector<Unit*> out;
-        std::set<Name> seen;
-        for (size_t k = 0; k < used.size(); ++k) {
-            const Name m = used[k];
-            if (!seen.insert(m).second) continue;
+        std::unordered_set<const Unit*> seen;
+        std::unordered_set<Name> seenNames;
+        for (Name m : used) {
+            if (!seenNames.insert(m).second) continue;
             auto it = modules.find(m);
             if (it == modules.end()) {
                 if (isIntrinsicModule(m)) continue;
@@ -98,25 +139,88 @@ struct Linker {
                 continue;
             }
             if (it->second == &u) continue;
-            out.push_back(it->second);
-            for (Name mu : it->second->uses) used.push_back(mu);
-            if (it->second->incompleteScope) u.incompleteScope = true;
+            const Closure& c = closureOf(it->second);
+            if (c.incomplete) u.incompleteScope = true;
+            for (Unit* x : c.mods)
+                if (x != &u && seen.insert(x).second) out.push_back(x);
         }
         return out;
     }
 
     // What a module makes known under a name: its own entity or procedure,
     // an entity it renames from another module, one of a module it uses, or
-    // a name of an intrinsic module it uses.
+    // a name of an intrinsic module it uses. Each (module, name) is
+    // resolved once: a module graph where every module uses all earlier
+    // ones would otherwise be searched once a path through it.
     struct Found {
         Unit* owner = nullptr;  // the module that defines the entity
         Symbol* sym = nullptr;
         Unit* proc = nullptr;   // a module procedure
         Name intrinsicType = 0;
     };
-    bool findExported(Unit* mod, Name name, Found& f, int depth) {
-        if (!mod || depth > 16) return false;
+    struct Export {
+        bool busy = false, found = false;
+        Found f;
+    };
+    std::unordered_map<std::pair<const Unit*, Name>, Export, UnitNameHash> exports;
+
+    bool findExported(Unit* mod, Name name, Found& f) {
+        if (!mod) return false;
+        const std::pair<const Unit*, Name> key{mod, name};
+        auto memo = exports.find(key);
+        if (memo != exports.end()) {
+            if (memo->second.found) f = memo->second.f;
+            return memo->second.found;  // false also inside a USE cycle
+        }
+        exports[key].busy = true;
+        Found r;
+        bool found = exportedUncached(mod, name, r);
+        Export& e = exports[key];
+        e.busy = false;
+        e.found = found;
+        e.f = r;
+        if (found) f = r;
+        return found;
+    }
+
+    // Whether a unit's USE of module m makes name visible (ONLY lists it).
+    static bool usable(const Unit& u, Name m, Name name) {
+        if (std::find(u.onlyModules.begin(), u.onlyModules.end(), m) == u.onlyModules.end()) return true;
+        for (const auto& o : u.useOnly)
+            if (o.module == m && o.local == name) return true;
+        return false;
+    }
+
+    // What the USE statements of unit u (not its hosts) make known under name.
+    bool throughUses(Unit& u, Name name, Found& f) {
+        for (const auto& r : u.useRenames)
+            if (r.local == name) {
+                auto it = modules.find(r.module);
+                if (it != modules.end()) return it->second != &u && findExported(it->second, r.remote, f);
+                if (isIntrinsicModule(r.module)) {
+                    f.intrinsicType = intrinsicModuleEntity(r.module, r.remote);
+                    return f.intrinsicType != 0;
+                }
+                return false;
+            }
+        for (Name m : u.uses) {
+            if (!usable(u, m, name)) continue;
+            auto it = modules.find(m);
+            if (it != modules.end()) {
+                if (it->second != &u && findExported(it->second, name, f)) return true;
+            } else if (isIntrinsicModule(m)) {
+                if ((f.intrinsicType = intrinsicModuleEntity(m, name)) != 0) return true;
+            }
+        }
+        return false;
+    }
+
+    // What module mod knows under name: for its users only what it does not
+    // make PRIVATE; for its own procedures everything.
+    bool exportedUncached(Unit* mod, Name name, Found& f, bool outside = true) {
         Symbol* ms = mod->findMutable(name);
+        if (outside && (ms ? ms->isPrivate || (mod->defaultPrivate && !ms->isPublic) : mod->defaultPrivate))
+            return false;
         if (ms && (ms->declLine || ms->explicitType || ms->isArray || ms->isGeneric || ms->isTypeName) &&
             !ms->fromModule) {
             f.owner = mod;
@@ -128,64 +232,50 @@ struct Linker {
             f.proc = cp->second;
             return true;
         }
-        for (const auto& r : mod->useRenames)
-            if (r.local == name) {
-                auto it = modules.find(r.module);
-                if (it != modules.end()) return findExported(it->second, r.remote, f, depth + 1);
-                if (isIntrinsicModule(r.module)) {
-                    f.intrinsicType = intrinsicModuleEntity(r.module, r.remote);
-                    return f.intrinsicType != 0;
-                }
-                return false;
-            }
-        for (Name m : mod->uses) {
-            auto it = modules.find(m);
-            if (it != modules.end()) {
-                if (it->second != mod && findExported(it->second, name, f, depth + 1)) return true;
-            } else if (isIntrinsicModule(m)) {
-                if ((f.intrinsicType = intrinsicModuleEntity(m, name)) != 0) return true;
-            }
+        return throughUses(*mod, name, f);
+    }
+
+    // What unit u knows under name through USE: its own statements, then
+    // its hosts' and the modules that host it.
+    bool lookupThroughUse(Unit& u, Name name, Found& f) {
+        for (Unit* h = &u; h; h = h->host) {
+            if (throughUses(*h, name, f)) return true;
+            if (h != &u && h->kind == UnitKind::Module && exportedUncached(h, name, f, false)) return true;
+        }
+        return false;
+    }
+
+    bool listedByMissingModule(const Unit& u, Name name) const {
+        for (const Unit* h = &u; h; h = h->host) {
+            for (const auto& o : h->useOnly)
+                if (o.local == name && !modules.count(o.module) && !isIntrinsicModule(o.module)) return true;
+            for (const auto& r : h->useRenames)
+                if (r.local == name && !modules.count(r.module) && !isIntrinsicModule(r.module)) return true;
         }
         return false;
     }
 
     void useAssociation(Unit& u) {
-        // renames of the unit and of its hosts; the modules they use
-        std::vector<const UseRename*> renames;
-        std::vector<Name> used;
-        for (const Unit* h = &u; h; h = h->host) {
-            for (const auto& r : h->useRenames) renames.push_back(&r);
-            used.insert(used.end(), h->uses.begin(), h->uses.end());
-            if (h != &u && h->kind == UnitKind::Module) used.push_back(h->name);
-        }
+        bool any = false;
+        for (Unit* h = &u; h && !any; h = h->host) any = !h->uses.empty() || (h != &u && h->kind == UnitKind::Module);
+        if (!any) return;
         for (auto& s : u.symbols) {
-            if (s.explicitType || s.isDummy || s.declLine) continue;
+            if (s.isDummy || s.declLine) continue;
+            if (s.explicitType) {
+                // a subroutine called by its name: which module procedure it is
+                if (s.calledAsSub && !s.fromModule && !s.fromHost) {
+                    Found f;
+                    if (lookupThroughUse(u, s.name, f) && f.proc) prog.useResolved[{&u, s.name}] = f.proc;
+                }
+                continue;
+            }
             Found f;
-            bool found = false;
-            const UseRename* rename = nullptr;
-            for (const UseRename* r : renames)
-                if (r->local == s.name) {
-                    rename = r;
-                    break;
-                }
-            if (rename) {
-                auto it = modules.find(rename->module);
-                if (it != modules.end()) found = findExported(it->second, rename->remote, f, 0);
-                else if (isIntrinsicModule(rename->module))
-                    found = (f.intrinsicType = intrinsicModuleEntity(rename->module, rename->remote)) != 0;
-            } else {
-                for (Name m : used) {
-                    auto it = modules.find(m);
-                    if (it != modules.end()) {
-                        if (it->second != &u && findExported(it->second, s.name, f, 0)) {
-                            found = true;
-                            break;
-                        }
-                    } else if (isIntrinsicModule(m) && (f.intrinsicType = intrinsicModuleEntity(m, s.name)) != 0) {
-                        found = true;
-                        break;
-                    }
-                }
+            bool found = lookupThroughUse(u, s.name, f);
+            if (!found && listedByMissingModule(u, s.name)) {
+                // named by ONLY of a module that is not analyzed: a module entity of unknown type
+                s.fromModule = true;
+                s.explicitType = true;
+                continue;
             }
             if (!found) continue;
             s.fromModule = true;
@@ -200,6 +290,7 @@ struct Linker {
             } else if (f.proc) {
                 s.isProcedure = true;
                 s.type = resultType(*f.proc);
+                prog.useResolved[{&u, s.name}] = f.proc;
             } else {
                 s.type = f.intrinsicType;
                 s.isParam = view(f.intrinsicType) == "INTEGER";
@@ -225,9 +316,13 @@ struct Linker {
                     s.paramValue = hs->paramValue;
                     s.isTypeName = hs->isTypeName;
                     if (hs->isProcedure || hs->isExternal) s.isProcedure = true;
-                    hs->sets += s.sets;
-                    hs->uses += s.uses;
-                    hs->argPasses += s.argPasses;
+                    // what the internal procedure does counts for the host's variable
+                    if (hs->sets == 0 && s.sets > 0) hs->firstSetLine = s.firstSetLine;
+                    if (hs->uses == 0 && s.uses > 0) hs->firstUseLine = s.firstUseLine;
+                    hs->sets = saturated(hs->sets + s.sets);
+                    hs->uses = saturated(hs->uses + s.uses);
+                    hs->argPasses = saturated(hs->argPasses + s.argPasses);
+                    if (s.inquired) hs->inquired = true;
                 } else {
                     s.explicitType = true;
                     s.isProcedure = true;
@@ -251,7 +346,6 @@ struct Linker {
     }
 
     void run() {
-        userRoutinesOverIntrinsics();
         for (auto& u : prog.units) {
             if (u->kind == UnitKind::Module) modules.emplace(u->name, u.get());
             if (u->host) contained.emplace(std::make_pair(static_cast<const Unit*>(u->host), u->name), u.get());
@@ -279,6 +373,7 @@ struct Linker {
                         }
                 }
             }
+        userRoutinesOverIntrinsics();
         // kinds and lengths named by constants
         for (auto& u : prog.units)
             for (auto& s : u->symbols) s.rtype = resolveType(*u, s.type, opt.twoByteInts);
@@ -288,7 +383,7 @@ struct Linker {
 }  // namespace
 
 void linkUnits(Program& prog, Diagnostics& diags, const Options& opt) {
-    Linker l{prog, diags, opt, {}, {}};
+    Linker l{prog, diags, opt, {}, {}, {}, {}};
     l.run();
 }
 

@@ -50,17 +50,9 @@ const Unit* ProgramIndex::resolveDepth(const Unit& caller, Name name, int depth)
         auto it = internal_.find(std::make_pair(h, name));
         if (it != internal_.end()) return it->second;
     }
-    // procedures of the modules in use, under their local names
-    if (!caller.visibleModules.empty()) {
-        Name remote = name;
-        for (const Unit* h = &caller; h; h = h->host)
-            for (const auto& r : h->useRenames)
-                if (r.local == name) remote = r.remote;
-        for (const Unit* m : caller.visibleModules) {
-            auto it = internal_.find(std::make_pair(m, remote));
-            if (it != internal_.end()) return it->second;
-        }
-    }
+    // a procedure of a module in use, as USE association resolved the name
+    auto used = prog_.useResolved.find({&caller, name});
+    if (used != prog_.useResolved.end()) return used->second;
     // a unit calling itself by its own name (recursion) resolves globally;
     // of several definitions, the one in the caller's file is meant
     auto defs = globals_.find(name);

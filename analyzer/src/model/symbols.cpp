@@ -1,5 +1,7 @@
 #include "model/symbols.hpp"
 
+#include <algorithm>
+
 namespace quarl {
 
 const char* unitKindName(UnitKind k) {
@@ -24,9 +26,30 @@ const char* refKindCode(RefKind k) {
     return "?";
 }
 
+void Unit::compactIndex() {
+    index = NameIndex();
+    if (symbols.empty()) {
+        std::vector<std::uint32_t>().swap(byName_);
+        return;
+    }
+    const size_t size = symbols.size() + symbols.size() / 4 + 1;  // four fifths full at most
+    std::vector<std::uint32_t> table(size, 0);
+    for (std::uint32_t k = 0; k < symbols.size(); ++k) {
+        size_t i = slotOf(symbols[k].name, size);
+        while (table[i]) i = i + 1 == size ? 0 : i + 1;
+        table[i] = k + 1;
+    }
+    byName_ = std::move(table);
+}
+
 Symbol& Unit::sym(Name n, int file, int line) {
-    long i = index.find(n);
+    long i = position(n);
     if (i >= 0) return symbols[static_cast<size_t>(i)];
+    if (!byName_.empty()) {
+        // a name added after the unit ended: back to the index
+        for (std::uint32_t k = 0; k < symbols.size(); ++k) index.insert(symbols[k].name, k);
+        std::vector<std::uint32_t>().swap(byName_);
+    }
     index.insert(n, static_cast<std::uint32_t>(symbols.size()));
     symbols.emplace_back();
     Symbol& s = symbols.back();
@@ -35,6 +58,24 @@ Symbol& Unit::sym(Name n, int file, int line) {
     s.firstFile = file;
     s.type = implicitType(n);
     return s;
+}
+
+void Program::releaseArguments() {
+    for (auto& u : units) {
+        std::vector<ActualArg>().swap(u->args);
+        for (auto& c : u->calls) c.argBegin = 0, c.argCount = 0;
+    }
+}
+
+void Program::releaseUnitCheckFacts() {
+    for (auto& u : units) {
+        std::vector<LabelDef>().swap(u->labelsDefined);
+        std::vector<LabelUse>().swap(u->labelsUsed);
+        std::vector<ReadBeforeSet>().swap(u->readsBeforeSet);
+        std::vector<Redefinition>().swap(u->redefinitions);
+        std::vector<BadSubscript>().swap(u->badSubscripts);
+        std::vector<std::vector<Name>>().swap(u->equivalences);
+    }
 }
 
 Name Unit::implicitType(Name n) const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace quarl {
@@ -151,6 +153,20 @@ bool typesAgree(Name actual, Name dummy, bool twoByte) {
     if (a.base == Base::Character) return true;  // lengths are checked apart
     if (!a.size || !d.size) return true;
     return a.size == d.size;
+}
+
+bool exactInReal(std::string_view constant) {
+    std::string text;
+    for (char c : constant) {
+        if (c == '_') break;  // a kind suffix
+        if (c == ' ') continue;
+        text += (c == 'D' || c == 'd' || c == 'Q' || c == 'q') ? 'E' : c;
+    }
+    char* end = nullptr;
+    const double d = std::strtod(text.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(d)) return false;
+    const float f = static_cast<float>(d);
+    return std::isfinite(f) && static_cast<double>(f) == d;
 }
 
 }  // namespace quarl

@@ -3,6 +3,7 @@
 // "REAL(WP)" once the kind WP is known.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "core/names.hpp"
 
@@ -40,5 +41,9 @@ int typeSize(const std::string& type, bool twoByteInts);
 // Whether an actual argument of type `actual` fits a dummy of type `dummy`;
 // unknown sizes agree with every size of the same base type.
 bool typesAgree(Name actual, Name dummy, bool twoByteInts);
+
+// Whether a real constant as written ("0.5D0", "1.0D+0", "0.1D0") keeps its
+// value in a default REAL: 0.5 does, 0.1 does not.
+bool exactInReal(std::string_view constant);
 
 }  // namespace quarl

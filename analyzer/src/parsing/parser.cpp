@@ -55,7 +55,8 @@ const std::unordered_map<Name, std::vector<Name>>& gluedKeywords() {
 }  // namespace
 
 Parser::Parser(const Options& opt, Diagnostics& diags, Program& prog)
-    : opt_(opt), diags_(diags), prog_(prog), keepRefs_(opt.xref && (opt.xrefOpts.lineNumbers || opt.xrefOpts.tabular)) {}
+    : opt_(opt), diags_(diags), prog_(prog), keepRefs_(opt.xref && (opt.xrefOpts.lineNumbers || opt.xrefOpts.tabular)),
+      quotientCheck_(opt.messages.isEnabled(msg::kIntegerDivision)) {}
 
 size_t Parser::matchParen(const Toks& t, size_t open) {
     int depth = 0;
@@ -114,6 +115,12 @@ void Parser::openUnit(UnitKind kind, Name name, const std::vector<Name>& dummies
     unreachable_ = false;
     reportedUnreachable_ = false;
     blocks_.clear();
+    guards_.clear();
+    resultSet_ = false;
+    flowUnknown_ = false;
+    inLogicalIf_ = false;
+    readCandidates_.clear();
+    labelStmt_.clear();
     for (Name d : dummies) {
         if (d == 0) continue;  // alternate return "*"
         Symbol& s = ref(d, RefKind::Declared);
@@ -133,6 +140,7 @@ void Parser::openUnit(UnitKind kind, Name name, const std::vector<Name>& dummies
 
 void Parser::closeUnit(int line) {
     if (!cur_) return;
+    finishReads();
     cur_->ended = true;
     cur_->endLine = line;
     // the unit grows no more: its tables give back their spare room
@@ -142,13 +150,17 @@ void Parser::closeUnit(int line) {
     cur_->refs.shrink_to_fit();
     cur_->labelsDefined.shrink_to_fit();
     cur_->labelsUsed.shrink_to_fit();
-    cur_->index.compact();
+    cur_->readsBeforeSet.shrink_to_fit();
+    cur_->redefinitions.shrink_to_fit();
+    cur_->badSubscripts.shrink_to_fit();
     cur_->symbols.shrink_to_fit();
+    cur_->compactIndex();
     for (const auto& b : blocks_) {
         const char* k = b.kind == BlockKind::If ? "IF" : b.kind == BlockKind::Do ? "DO" : b.kind == BlockKind::Select ? "SELECT" : "WHERE";
         diags_.add(msg::kUnmatched, file_, b.line, cur_->name, {k, std::string("END ") + k});
     }
     blocks_.clear();
+    guards_.clear();
     Unit* host = cur_->host;
     cur_ = host;
     contains_ = host != nullptr;  // back in the host's CONTAINS part
@@ -203,26 +215,45 @@ void Parser::useName(Name n, RefKind kind) {
     if (excluded(n)) return;
     Symbol& s = ref(n, kind);
     s.isStmtDummy = false;
+    if (kind == RefKind::Used && s.sets == 0) readBeforeSet(s);
     if (kind == RefKind::Used || kind == RefKind::Argument) {
-        if (s.uses++ == 0) s.firstUseLine = line_;
+        if (bump(s.uses) == 0) s.firstUseLine = line_;
     }
     if (kind == RefKind::Argument) {
         s.passedAsArg = true;
-        ++s.argPasses;
-        if (s.sets++ == 0) s.firstSetLine = line_;
+        bump(s.argPasses);
+        if (bump(s.sets) == 0) s.firstSetLine = line_;
+        if (n == cur_->resultName) resultSet_ = true;
     }
 }
 
-void Parser::setName(Name n) {
+void Parser::setName(Name n, Def how) {
     if (excluded(n)) return;
+    checkDefinition(n, how);
     Symbol& s = ref(n, RefKind::Set);
     s.isStmtDummy = false;
-    if (s.sets++ == 0) s.firstSetLine = line_;
+    if (bump(s.sets) == 0) s.firstSetLine = line_;
+    if (n == cur_->resultName) resultSet_ = true;
 }
 
-void Parser::labelUse(std::string_view l) {
+// A name an inquiry names: SIZE(A), KIND(X), ALLOCATED(P), PRESENT(D).
+// It is referenced, but its value is not read.
+void Parser::inquire(Name n) {
+    if (excluded(n)) return;
+    Symbol& s = ref(n, RefKind::Used);
+    s.isStmtDummy = false;
+    s.inquired = true;
+}
+
+// A label named by a statement; a jump to it (GOTO, arithmetic IF, ERR=,
+// alternate return) makes the unit's paths more than its block structure.
+void Parser::labelUse(std::string_view l, bool jump) {
     int v = labelValue(l);
     if (v > 0) cur_->labelsUsed.push_back({v, file_, line_});
+    if (jump) {
+        flowUnknown_ = true;
+        if (v > 0) backwardJump(v);
+    }
 }
 
 // Fortran 90 features matter only for a Fortran 77 target; extensions
@@ -408,6 +439,7 @@ void Parser::statement(const Statement& st) {
     }
     ensureUnit();
     ++cur_->statements;
+    ++stmtIndex_;
     dispatch(t, 0, label);
 }
 
@@ -661,6 +693,8 @@ bool Parser::headerUnit(const Toks& t, size_t i) {
             else if (isOp(t[q], Op::Star)) d.push_back(0);
         return d;
     };
+    bool elemental = false;
+    for (size_t q = i; q < j; ++q) elemental = elemental || isId(t[q], kw::ELEMENTAL);
     if (w == kw::PROGRAM && t[j + 1].kind == Tok::Ident && j == i) {
         openUnit(UnitKind::Program, t[j + 1].id, {}, 0, 0);
         return true;
@@ -668,6 +702,7 @@ bool Parser::headerUnit(const Toks& t, size_t i) {
     if (w == kw::SUBROUTINE && t[j + 1].kind == Tok::Ident &&
         (t[j + 2].kind == Tok::End || isOp(t[j + 2], Op::LParen) || isId(t[j + 2], kw::BIND))) {
         openUnit(UnitKind::Subroutine, t[j + 1].id, dummies(j + 2), 0, 0);
+        cur_->elemental = elemental;
         return true;
     }
     if (w == kw::FUNCTION && t[j + 1].kind == Tok::Ident && isOp(t[j + 2], Op::LParen)) {
@@ -678,6 +713,7 @@ bool Parser::headerUnit(const Toks& t, size_t i) {
         for (size_t q = c + 1; t[q].kind != Tok::End; ++q)
             if (isId(t[q], kw::RESULT) && isOp(t[q + 1], Op::LParen) && t[q + 2].kind == Tok::Ident) result = t[q + 2].id;
         openUnit(UnitKind::Function, name, dummies(j + 2), type, result);
+        cur_->elemental = elemental;
         if (result) {
             Symbol& r = cur_->sym(result, file_, line_);
             r.isResult = true;
@@ -718,19 +754,23 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
     curLabel_ = label;
     if (label) {
         auto& defs = cur_->labelsDefined;
-        bool twice = false;
-        for (const auto& d : defs)
-            if (d.label == label) twice = true;
-        if (twice) diags_.add(msg::kLabelTwice, file_, line_, cur_->name, {std::to_string(label)});
+        if (!labelStmt_.emplace(label, std::make_pair(stmtIndex_, static_cast<std::uint32_t>(defs.size()))).second)
+            diags_.add(msg::kLabelTwice, file_, line_, cur_->name, {std::to_string(label)});
         else defs.push_back({label, file_, line_, false});
         unreachable_ = false;
         reportedUnreachable_ = false;
-        // a labelled statement ends the DO loops that name it; a labelled
-        // END DO ends its own loop below
-        bool endDo = isId(t[i], kw::END) && isId(t[i + 1], kw::DO);
-        while (!endDo && !blocks_.empty() && blocks_.back().kind == BlockKind::Do && blocks_.back().label == label)
-            blocks_.pop_back();
     }
+    dispatchStatement(t, i);
+    if (label) {
+        // a labelled statement ends the DO loops that name it, after it
+        // ran as their last statement; a labelled END DO ended its own
+        // loop already
+        while (!blocks_.empty() && blocks_.back().kind == BlockKind::Do && blocks_.back().label == label) popBlock();
+    }
+}
+
+void Parser::dispatchStatement(const Toks& t, size_t i) {
+    const int label = curLabel_;
     if (t[i].kind == Tok::End) return;
     // construct names: NAME: DO, NAME: IF (...) THEN, NAME: BLOCK
     if (t[i].kind == Tok::Ident && isOp(t[i + 1], Op::Colon) && t[i + 2].kind == Tok::Ident) {
@@ -771,7 +811,7 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
     if (assignment) {
         // statement function: F(X,Y) = expr before the first executable statement
         const Symbol* s = lookup(w);
-        bool stmtFunc = isOp(t[i + 1], Op::LParen) && cur_->executable <= 1 && !(s && (s->isArray || s->isParam)) &&
+        bool stmtFunc = isOp(t[i + 1], Op::LParen) && cur_->executable <= 1 && !(s && (s->isArray || s->isParam || s->isResult || s->isAssociate)) &&
                         !(s && (s->fromModule || s->fromHost || s->isPointer)) &&
                         !(s && baseType(s->checkType()) == "CHARACTER" && s->explicitType && !(s->isResult && s->name == cur_->name) &&
                           findTop(t, i + 2, matchParen(t, i + 1), Op::Colon) < matchParen(t, i + 1));
@@ -809,8 +849,30 @@ void Parser::dispatch(const Toks& t, size_t i, int label) {
             if (t[eq + 1].kind == Tok::Ident && t[eq + 2].kind == Tok::End)
                 prog_.referencedProcedures.push_back(t[eq + 1].id);
         }
-        designator(t, i, eq, true);
-        if (!pointerAssign) checkTruncation(t, i, eq);
+        if (pointerAssign && t[eq + 1].kind == Tok::Ident) {
+            // the target may be set through the pointer from now on
+            const Symbol* target = lookup(t[eq + 1].id);
+            if (target && !target->isProcedure && !target->isExternal && !target->isIntrinsic &&
+                (isOp(t[eq + 2], Op::LParen) || isOp(t[eq + 2], Op::Percent) || t[eq + 2].kind == Tok::End) &&
+                (target->isTarget || target->isPointer || target->isDummy || target->isArray || target->explicitType))
+                setName(t[eq + 1].id);
+        }
+        const Symbol* lhs = lookup(w);
+        if (!pointerAssign && lhs && lhs->isPointer && !isOp(t[i + 1], Op::Percent) &&
+            !(isOp(t[i + 1], Op::LParen) && isOp(t[matchParen(t, i + 1) + 1], Op::Percent))) {
+            // p = x and p(i) = x set the target: the pointer itself is used
+            designator(t, i, eq, false);
+            checkDefinition(w, Def::Assign);
+        } else {
+            // a component may be a pointer, through which even an INTENT(IN) object is set
+            bool component = false;
+            for (size_t q = i + 1; q < eq; ++q) component = component || isOp(t[q], Op::Percent);
+            designator(t, i, eq, true, component ? Def::None : pointerAssign ? Def::PointerAssign : Def::Assign);
+        }
+        if (!pointerAssign) {
+            checkTruncation(t, i, eq);
+            if (quotientCheck_) checkQuotient(t, i, eq);
+        }
         if (maxlocCall_) {
             const Symbol* lhs = cur_->find(w);
             if (lhs && !lhs->isArray && eq == i + 1) diags_.add(msg::kMaxlocScalar, file_, line_, cur_->name, {str(w)});

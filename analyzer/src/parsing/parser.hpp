@@ -30,6 +30,7 @@ private:
     Diagnostics& diags_;
     Program& prog_;
     const bool keepRefs_;  // references with line numbers, for the cross-reference
+    const bool quotientCheck_;  // message 210 is on
 
     Unit* cur_ = nullptr;
     bool contains_ = false;     // CONTAINS seen in the current unit
@@ -50,8 +51,38 @@ private:
         BlockKind kind;
         int label;  // labelled DO
         int line;
+        int file = 0;
+        Name doVar = 0;  // the DO variable
+        // the function result's state: on entry, and the AND of the branch
+        // (or EXIT) ends so far
+        bool entry = false, acc = true;
+        bool hasDefault = false;  // ELSE, CASE DEFAULT, CLASS DEFAULT
+        bool firstBranch = true;
+        bool infinite = false;    // DO without control: left only by EXIT
+        bool skipped = false;     // a conditional CYCLE, EXIT or jump inside this loop
     };
     std::vector<Block> blocks_;
+    // What a definition changes: how a name is given a value.
+    enum class Def : std::uint8_t { None, Assign, PointerAssign, DoVar, Read, Specifier, Allocate, Write };
+    // Flow inside the unit being parsed (its executable part).
+    bool resultSet_ = false;      // the function result is set on the path being parsed
+    bool flowUnknown_ = false;    // jumps or ENTRY: paths are not followed
+    bool inLogicalIf_ = false;    // parsing the statement of a logical IF
+    std::uint32_t stmtIndex_ = 0;
+    // label -> its statement's index, and its place among the unit's labels
+    std::unordered_map<int, std::pair<std::uint32_t, std::uint32_t>> labelStmt_;
+    struct Candidate {
+        std::uint32_t sym, stmt;
+        int line, file;
+        bool live;
+    };
+    std::vector<Candidate> readCandidates_;
+    struct GuardFrame {
+        size_t depth;       // blocks_ size of its SELECT TYPE
+        Name selector;      // the name the guards type
+        Name type = 0;      // the guard in effect ("?" for CLASS DEFAULT)
+    };
+    std::vector<GuardFrame> guards_;
     std::vector<Name> excluded_;  // statement-function dummies while scanning its body
     std::vector<Token> tokenBuf_;
     int file_ = 0, line_ = 0, topFile_ = 0;
@@ -65,6 +96,7 @@ private:
 
     // statements
     void dispatch(const Toks& t, size_t i, int label);
+    void dispatchStatement(const Toks& t, size_t i);
     bool header(const Toks& t, size_t i);
     bool headerUnit(const Toks& t, size_t i);
     bool declaration(const Toks& t, size_t i);
@@ -90,15 +122,58 @@ private:
     // expressions
     const Symbol* lookup(Name n) const;
     void expr(const Toks& t, size_t b, size_t e);
+    bool impliedDoVariable(const Toks& t, size_t k) const;
     size_t arrayBounds(const Toks& t, size_t open, Name owner);
     void functionCall(const Toks& t, size_t open, size_t close, Name n, bool intrinsic, bool typeBound);
-    size_t designator(const Toks& t, size_t i, size_t e, bool set);  // returns index after it
+    size_t designator(const Toks& t, size_t i, size_t e, bool set, Def how = Def::None);  // returns index after it
     void callArgs(const Toks& t, size_t open, size_t close, CallSite& cs);
+    // expression types (parser_types.cpp)
+    struct Typed {
+        Name type = 0;          // 0: not known
+        bool quotient = false;  // an INTEGER quotient that truncated (I/J, 3/4)
+        bool constant = false;  // an integer constant, with its value
+        long long value = 0;
+        size_t b = 0, e = 0;    // its tokens
+    };
+    struct TypeScan {
+        const Toks& t;
+        size_t i, e;
+        std::string truncated;  // the first truncating quotient used in REAL arithmetic
+    };
     Name exprType(const Toks& t, size_t b, size_t e);
+    Typed typeOf(const Toks& t, size_t b, size_t e, std::string* truncated);
+    Typed scanLogical(TypeScan& s);
+    Typed scanConcat(TypeScan& s);
+    Typed scanAdd(TypeScan& s);
+    Typed scanMul(TypeScan& s);
+    Typed scanLeft(TypeScan& s, Typed r, Op x, Op y, Typed (Parser::*next)(TypeScan&));
+    Typed scanPower(TypeScan& s);
+    Typed scanPrimary(TypeScan& s);
+    Typed scanName(TypeScan& s);
+    Name intrinsicType(const Toks& t, Name fn, size_t open, size_t close);
+    Typed arithmetic(TypeScan& s, const Typed& a, const Typed& b, Op op);
+    void checkQuotient(const Toks& t, size_t lhs, size_t eq);
     Symbol& ref(Name n, RefKind kind);
     void useName(Name n, RefKind kind);
-    void setName(Name n);
-    void labelUse(std::string_view l);
+    void setName(Name n, Def how = Def::None);
+    void inquire(Name n);
+    void labelUse(std::string_view l, bool jump = false);
+
+    // flow (parser_flow.cpp)
+    void pushBlock(BlockKind kind, int label, Name doVar = 0, bool infinite = false);
+    void popBlock();
+    bool pathSet() const { return unreachable_ || resultSet_; }
+    void branch(bool isDefault);  // ELSE [IF], CASE, TYPE IS ...: a new branch of the innermost block
+    void exitLoop(bool named);
+    void transfer(bool leavesUnit);  // RETURN, STOP, GOTO, CYCLE, EXIT: the path ends here
+    void endOfExecution();           // END or CONTAINS
+    void checkDefinition(Name n, Def how);
+    void readBeforeSet(Symbol& s);
+    void backwardJump(int label);
+    void finishReads();
+    bool conditionalInLoop() const;
+    Name guardType(Name n) const;
+    void checkSubscripts(const Symbol& s, const Toks& t, size_t open, size_t close);
     void portability(const std::string& feature, bool f90Feature);
     bool excluded(Name n) const;
     void checkTruncation(const Toks& t, size_t lhs, size_t eq);

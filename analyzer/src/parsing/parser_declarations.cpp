@@ -132,7 +132,7 @@ void Parser::typeStatement(const Toks& t, size_t i, Name type) {
                 setName(n);
             }
             if (e == k + 2 && t[k + 1].kind == Tok::Double && declared.base == Base::Real && declared.size == 4 &&
-                !declared.kindExpr && view(type) != "DOUBLE PRECISION")
+                !declared.kindExpr && view(type) != "DOUBLE PRECISION" && !exactInReal(t.text(k + 1)))
                 diags_.add(msg::kTruncation, file_, line_, cur_->name,
                            {std::string(t.text(k + 1)), "REAL", str(n)});
             k = e;
@@ -390,13 +390,31 @@ void Parser::useStatement(const Toks& t, size_t i) {
     }
     Name mod = t[m].id;
     if (intrinsicModule && !isIntrinsicModule(mod)) intrinsicModule = false;
+    // ONLY restricts a module's names to those listed, unless another USE
+    // of the same module in the unit takes them all
+    const bool usedBefore = std::find(cur_->uses.begin(), cur_->uses.end(), mod) != cur_->uses.end();
+    auto restricted = std::find(cur_->onlyModules.begin(), cur_->onlyModules.end(), mod);
+    size_t only = m + 1;
+    while (t[only].kind != Tok::End && !(isId(t[only], kw::ONLY) && isOp(t[only + 1], Op::Colon))) ++only;
+    if (t[only].kind == Tok::End) {
+        if (restricted != cur_->onlyModules.end()) cur_->onlyModules.erase(restricted);
+    } else if (!usedBefore) {
+        cur_->onlyModules.push_back(mod);
+    }
     cur_->uses.push_back(mod);
     cur_->useWhere.push_back({file_, line_});
     portability("USE", true);
-    // renames "local => remote", with or without ONLY
-    for (size_t q = m + 1; t[q].kind != Tok::End; ++q)
-        if (t[q].kind == Tok::Ident && isOp(t[q + 1], Op::Arrow) && t[q + 2].kind == Tok::Ident)
+    // renames "local => remote", with or without ONLY; the names of ONLY
+    for (size_t q = m + 1; t[q].kind != Tok::End; ++q) {
+        if (t[q].kind == Tok::Ident && isOp(t[q + 1], Op::Arrow) && t[q + 2].kind == Tok::Ident) {
             cur_->useRenames.push_back({t[q].id, mod, t[q + 2].id});
+            q += 2;
+        } else if (q > only + 1 && t[q].kind == Tok::Ident && t[q].id != kw::OPERATOR && t[q].id != kw::ASSIGNMENT) {
+            cur_->useOnly.push_back({t[q].id, mod, t[q].id});
+        } else if (isOp(t[q], Op::LParen)) {
+            q = matchParen(t, q);  // OPERATOR(.X.)
+        }
+    }
 }
 
 bool Parser::declaration(const Toks& t, size_t i) {
@@ -441,9 +459,16 @@ bool Parser::declaration(const Toks& t, size_t i) {
         n = n < t.size() - 1 ? n + 1 : i + 1;
         for (size_t q = i + 1; q < n; ++q)  // EXTENDS(parent)
             if (isId(t[q], kw::EXTENDS) && t[q + 2].kind == Tok::Ident) useName(t[q + 2].id, RefKind::Used);
+        bool isPublic = false, isPrivate = false;
+        for (size_t q = i + 1; q < n; ++q) {
+            if (isId(t[q], kw::PUBLIC)) isPublic = true;
+            if (isId(t[q], kw::PRIVATE)) isPrivate = true;
+        }
         if (t[n].kind == Tok::Ident) {
             Symbol& s = ref(t[n].id, RefKind::Declared);
             s.isTypeName = true;
+            if (isPublic) s.isPublic = true;
+            if (isPrivate) s.isPrivate = true;
             s.explicitType = true;
             if (!s.declLine) {
                 s.declLine = line_;
@@ -496,7 +521,7 @@ bool Parser::declaration(const Toks& t, size_t i) {
                 }
                 TypeInfo ti = typeInfo(s.type);
                 if (e == b + 3 && t[b + 2].kind == Tok::Double && ti.base == Base::Real && ti.size == 4 && !ti.kindExpr &&
-                    view(s.type) != "DOUBLE PRECISION")
+                    view(s.type) != "DOUBLE PRECISION" && !exactInReal(t.text(b + 2)))
                     diags_.add(msg::kTruncation, file_, line_, cur_->name,
                                {std::string(t.text(b + 2)), "REAL", str(t[b].id)});
             }
@@ -620,7 +645,13 @@ bool Parser::declaration(const Toks& t, size_t i) {
                 if (w == kw::POINTER) s.isPointer = true;
                 if (w == kw::ALLOCATABLE) s.isAllocatable = true;
                 if (w == kw::TARGET) s.isTarget = true;
-                if (w == kw::INTENT) s.intent = intent;
+                if (w == kw::INTENT) {
+                    s.intent = intent;
+                    if (!s.declLine) {
+                        s.declLine = line_;
+                        s.declFile = file_;
+                    }
+                }
                 ++k;
                 if (isOp(t[k], Op::LParen)) k = arrayBounds(t, k, n);  // POINTER :: P(:)
                 continue;

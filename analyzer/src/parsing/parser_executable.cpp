@@ -55,6 +55,7 @@ void Parser::callStatement(const Toks& t, size_t i) {
         if (intrinsic) {
             s.isIntrinsic = true;
             cs.intrinsic = true;
+            if (view(t[i].id) == "EXIT" || view(t[i].id) == "ABORT") cur_->hasStop = true;
         }
     }
     if (isOp(t[k], Op::LParen)) callArgs(t, k, matchParen(t, k), cs);
@@ -63,21 +64,26 @@ void Parser::callStatement(const Toks& t, size_t i) {
 
 void Parser::gotoStatement(const Toks& t, size_t i) {
     if (t[i].kind == Tok::Int) {
-        labelUse(t.text(i));
+        labelUse(t.text(i), true);
+        transfer(false);
         unreachable_ = true;
     } else if (isOp(t[i], Op::LParen)) {  // computed GOTO
         size_t c = matchParen(t, i);
-        for (size_t q = i + 1; q < c; ++q)
-            if (t[q].kind == Tok::Int) labelUse(t.text(q));
         size_t b = c + 1;
         if (isOp(t[b], Op::Comma)) ++b;
         expr(t, b, t.size() - 1);
+        for (size_t q = i + 1; q < c; ++q)
+            if (t[q].kind == Tok::Int) labelUse(t.text(q), true);
+        transfer(false);
     } else if (t[i].kind == Tok::Ident) {  // assigned GOTO
         useName(t[i].id, RefKind::Used);
         if (isOp(t[i + 1], Op::Comma) || isOp(t[i + 1], Op::LParen)) {
             for (size_t q = i + 1; t[q].kind != Tok::End; ++q)
-                if (t[q].kind == Tok::Int) labelUse(t.text(q));
+                if (t[q].kind == Tok::Int) labelUse(t.text(q), true);
         }
+        flowUnknown_ = true;
+        backwardJump(-1);
+        transfer(false);
         unreachable_ = true;
     } else {
         unrecognized();
@@ -93,10 +99,10 @@ void Parser::doStatement(const Toks& t, size_t i) {
         ++k;
         if (isOp(t[k], Op::Comma)) ++k;
     }
-    blocks_.push_back({BlockKind::Do, label, line_});
     if (isId(t[k], kw::WHILE)) {
         portability("DO WHILE", true);
         expr(t, k + 1, t.size() - 1);
+        pushBlock(BlockKind::Do, label);
         return;
     }
     if (isId(t[k], kw::CONCURRENT) && isOp(t[k + 1], Op::LParen)) {
@@ -109,15 +115,19 @@ void Parser::doStatement(const Toks& t, size_t i) {
                 q += 1;
             }
         expr(t, k + 2, c);
+        pushBlock(BlockKind::Do, label);
         return;
     }
     if (t[k].kind == Tok::Ident && isOp(t[k + 1], Op::Assign)) {
-        setName(t[k].id);
-        useName(t[k].id, RefKind::Used);  // the loop counts with it
+        // the bounds are read once, before the loop
         expr(t, k + 2, t.size() - 1);
+        setName(t[k].id, Def::DoVar);
+        useName(t[k].id, RefKind::Used);  // the loop counts with it
         if (!label) portability("DO without label", true);
+        pushBlock(BlockKind::Do, label, t[k].id);
         return;
     }
+    pushBlock(BlockKind::Do, label, 0, t[k].kind == Tok::End);
     if (t[k].kind != Tok::End) unrecognized();
 }
 
@@ -131,12 +141,13 @@ void Parser::ifStatement(const Toks& t, size_t i) {
     expr(t, i + 1, c);
     size_t k = c + 1;
     if (isId(t[k], kw::THEN)) {
-        blocks_.push_back({BlockKind::If, 0, line_});
+        pushBlock(BlockKind::If, 0);
         return;
     }
     if (t[k].kind == Tok::Int) {  // arithmetic IF
         for (size_t q = k; t[q].kind != Tok::End; ++q)
-            if (t[q].kind == Tok::Int) labelUse(t.text(q));
+            if (t[q].kind == Tok::Int) labelUse(t.text(q), true);
+        transfer(false);
         unreachable_ = true;
         return;
     }
@@ -147,9 +158,14 @@ void Parser::ifStatement(const Toks& t, size_t i) {
     // logical IF: the dependent statement runs conditionally
     bool before = unreachable_;
     bool beforeReported = reportedUnreachable_;
+    const bool setBefore = pathSet();
+    const bool nested = inLogicalIf_;
     reportedUnreachable_ = true;  // the IF itself was already checked
+    inLogicalIf_ = true;
     --cur_->executable;
     dispatch(t, k, 0);
+    inLogicalIf_ = nested;
+    resultSet_ = setBefore && pathSet();
     unreachable_ = before;
     reportedUnreachable_ = beforeReported;
 }
@@ -179,7 +195,7 @@ void Parser::ioStatement(const Toks& t, size_t i, Name kw) {
             if (key == kw::UNIT && kw == kw::WRITE && vb < e && t[vb].kind == Tok::Ident) {
                 const Symbol* u = lookup(t[vb].id);
                 if (u && baseType(u->checkType()) == "CHARACTER") {
-                    size_t after = designator(t, vb, e, true);
+                    size_t after = designator(t, vb, e, true, Def::Write);
                     if (after < e) expr(t, after, e);
                     b = e + 1;
                     continue;
@@ -187,10 +203,10 @@ void Parser::ioStatement(const Toks& t, size_t i, Name kw) {
             }
             if (key == kw::END || key == kw::ERR || key == kw::EOR ||
                 (key == kw::FMT && vb + 1 == e && t[vb].kind == Tok::Int)) {
-                if (vb < e && t[vb].kind == Tok::Int) labelUse(t.text(vb));
+                if (vb < e && t[vb].kind == Tok::Int) labelUse(t.text(vb), key != kw::FMT);
             } else if (key == kw::IOSTAT || key == kw::IOMSG || key == kw::SIZE || key == kw::NEXTREC || key == kNewunit ||
                        (inquire && key != kw::UNIT && key != kw::FILE && key != kw::ERR && key != kw::ID)) {
-                if (vb < e && t[vb].kind == Tok::Ident) designator(t, vb, e, true);
+                if (vb < e && t[vb].kind == Tok::Ident) designator(t, vb, e, true, Def::Specifier);
             } else if (key == kw::FMT && vb + 1 == e && t[vb].kind == Tok::Ident) {
                 useName(t[vb].id, RefKind::Used);  // a format variable or namelist group
             } else if (key == kw::NML) {
@@ -232,15 +248,15 @@ void Parser::ioStatement(const Toks& t, size_t i, Name kw) {
                     }
                 }
                 if (eq < c) {
-                    setName(t[eq - 1].id);
-                    useName(t[eq - 1].id, RefKind::Used);
                     expr(t, eq + 1, c);
+                    setName(t[eq - 1].id, Def::DoVar);
+                    useName(t[eq - 1].id, RefKind::Used);
                     items(b + 1, eq - 2);
                 } else {
                     items(b + 1, c);
                 }
             } else if (input && t[b].kind == Tok::Ident) {
-                size_t after = designator(t, b, ie, true);
+                size_t after = designator(t, b, ie, true, Def::Read);
                 if (after < ie) expr(t, after, ie);
             } else {
                 expr(t, b, ie);
@@ -261,23 +277,19 @@ void Parser::allocateStatement(const Toks& t, size_t i) {
     // ALLOCATE (type :: names): the type before "::" is no variable
     size_t colons = findTop(t, b, c, Op::DColon);
     if (colons < c) {
-        if (t[b].kind == Tok::Ident && !isTypeKeyword(t[b].id)) {
-            // a derived type's name
-        } else {
-            size_t j = b;
-            Name ty = 0;
-            if (parseTypeSpec(t, j, ty) && j < colons) expr(t, b + 1, colons);
-        }
+        // the names in a type's kind and length parameters are read:
+        // ALLOCATE (CHARACTER(LEN=N) :: S), ALLOCATE (T(K=2) :: X)
+        expr(t, b + 1, colons);
         b = colons + 1;
     }
     while (b < c) {
         size_t e = findTop(t, b, c, Op::Comma);
         if (t[b].kind == Tok::Ident && isOp(t[b + 1], Op::Assign)) {
             // STAT= and ERRMSG= are set; SOURCE= and MOLD= are read
-            if (t[b].id == kw::STAT || t[b].id == kw::ERRMSG) designator(t, b + 2, e, true);
+            if (t[b].id == kw::STAT || t[b].id == kw::ERRMSG) designator(t, b + 2, e, true, Def::Specifier);
             else expr(t, b + 2, e);
         } else if (t[b].kind == Tok::Ident) {
-            size_t after = designator(t, b, e, true);
+            size_t after = designator(t, b, e, true, Def::Allocate);
             if (after < e) expr(t, after, e);
         }
         b = e + 1;
@@ -299,7 +311,7 @@ void Parser::associateStatement(const Toks& t, size_t open) {
             a.explicitType = true;  // an associate name takes the type of its expression
             if (ty) a.type = ty;
             // the name may alias a variable: it is as set as that is
-            ++a.sets;
+            bump(a.sets);
             if (!a.firstSetLine) a.firstSetLine = line_;
         } else {
             expr(t, b, e);
@@ -317,29 +329,38 @@ void Parser::executable(const Toks& t, size_t i) {
             if (what == kw::MODULE && cur_->kind != UnitKind::Module)
                 diags_.add(msg::kUnmatched, file_, line_, cur_->name, {"END MODULE", "MODULE"});
             --cur_->executable;
+            if (!contains_) endOfExecution();
             closeUnit(line_);
             return;
         }
-        unreachable_ = false;
-        reportedUnreachable_ = false;
         BlockKind kind = what == kw::IF ? BlockKind::If : what == kw::DO ? BlockKind::Do
                          : what == kw::SELECT ? BlockKind::Select : BlockKind::Other;
-        if (kind == BlockKind::Other) return;  // END WHERE, END BLOCK, END ASSOCIATE, END CRITICAL ...
+        if (kind == BlockKind::Other) {  // END WHERE, END BLOCK, END ASSOCIATE, END CRITICAL ...
+            unreachable_ = false;
+            reportedUnreachable_ = false;
+            return;
+        }
         const char* name = kind == BlockKind::If ? "IF" : kind == BlockKind::Do ? "DO" : "SELECT";
         if (blocks_.empty() || blocks_.back().kind != kind) {
+            unreachable_ = false;
+            reportedUnreachable_ = false;
             diags_.add(msg::kUnmatched, file_, line_, cur_->name, {std::string("END ") + name, name});
             return;
         }
-        blocks_.pop_back();
+        popBlock();
+        unreachable_ = false;
+        reportedUnreachable_ = false;
         return;
     }
     if (w == kw::CONTAINS) {
         contains_ = true;
+        endOfExecution();
         --cur_->executable;
         portability("CONTAINS", true);
         return;
     }
     if (w == kw::ENTRY && t[i + 1].kind == Tok::Ident) {
+        flowUnknown_ = true;
         cur_->entries.push_back(t[i + 1].id);
         // the entry of a function returns its value in a variable of its name
         if (cur_->kind == UnitKind::Function) ref(t[i + 1].id, RefKind::Declared).isResult = true;
@@ -352,9 +373,11 @@ void Parser::executable(const Toks& t, size_t i) {
         return;
     }
     if (w == kw::FORMAT) {
-        if (curLabel_)
-            for (auto& d : cur_->labelsDefined)
-                if (d.label == curLabel_) d.format = true;
+        if (curLabel_) {
+            auto it = labelStmt_.find(curLabel_);
+            if (it != labelStmt_.end() && it->second.second < cur_->labelsDefined.size())
+                cur_->labelsDefined[it->second.second].format = true;
+        }
         --cur_->executable;
         return;
     }
@@ -367,6 +390,7 @@ void Parser::executable(const Toks& t, size_t i) {
         return;
     }
     if (w == kw::ELSE) {
+        if (!isId(t[i + 1], kw::WHERE)) branch(!isId(t[i + 1], kw::IF));
         unreachable_ = false;
         reportedUnreachable_ = false;
         if (isId(t[i + 1], kw::IF)) {
@@ -403,7 +427,7 @@ void Parser::executable(const Toks& t, size_t i) {
     }
     if (w == kw::ASSIGN && t[i + 1].kind == Tok::Int && isId(t[i + 2], kw::TO) && t[i + 3].kind == Tok::Ident) {
         labelUse(t.text(i + 1));
-        setName(t[i + 3].id);
+        setName(t[i + 3].id, Def::Assign);
         return;
     }
     if (w == kw::CONTINUE) return;
@@ -411,11 +435,16 @@ void Parser::executable(const Toks& t, size_t i) {
         size_t b = w == kw::ERROR ? i + 2 : i + 1;
         // STOP code [, QUIET = flag]
         expr(t, b, t.size() - 1);
+        if (w == kw::RETURN && t[b].kind != Tok::End) flowUnknown_ = true;  // an alternate return
+        if (w != kw::RETURN) cur_->hasStop = true;
+        transfer(w == kw::RETURN);
         unreachable_ = true;
         return;
     }
     if (w == kw::PAUSE) return;
     if (w == kw::CYCLE || w == kw::EXIT) {
+        if (w == kw::EXIT) exitLoop(t[i + 1].kind == Tok::Ident);
+        else transfer(false);
         unreachable_ = true;
         return;
     }
@@ -423,25 +452,44 @@ void Parser::executable(const Toks& t, size_t i) {
         size_t k = i + 1;
         bool selectType = isId(t[k], kw::TYPE);
         if (isId(t[k], kw::CASE) || selectType || isId(t[k], kw::RANK)) ++k;
+        Name selector = 0;
         if (isOp(t[k], Op::LParen)) {
             if (selectType) associateStatement(t, k);
             else expr(t, k + 1, matchParen(t, k));
+            if (t[k + 1].kind == Tok::Ident && (isOp(t[k + 2], Op::Arrow) || isOp(t[k + 2], Op::RParen)))
+                selector = t[k + 1].id;
         }
-        blocks_.push_back({BlockKind::Select, 0, line_});
+        pushBlock(BlockKind::Select, 0);
+        if (selectType && selector) guards_.push_back({blocks_.size(), selector, 0});
         portability("SELECT CASE", true);
         return;
     }
     if (w == kw::CASE || w == kw::RANK) {
+        branch(isId(t[i + 1], kw::DEFAULT));
         unreachable_ = false;
         reportedUnreachable_ = false;
         if (isOp(t[i + 1], Op::LParen)) expr(t, i + 2, matchParen(t, i + 1));
         return;
     }
     if ((w == kw::TYPE || w == kw::CLASS) && (isId(t[i + 1], kw::IS) || isId(t[i + 1], kw::DEFAULT))) {
-        unreachable_ = false;  // TYPE IS (...), CLASS IS (...), CLASS DEFAULT
+        // TYPE IS (...), CLASS IS (...), CLASS DEFAULT: the selector takes the guard's type
+        const bool isDefault = isId(t[i + 1], kw::DEFAULT);
+        branch(isDefault);
+        unreachable_ = false;
         reportedUnreachable_ = false;
         if (isOp(t[i + 2], Op::LParen) && t[i + 3].kind == Tok::Ident && !isTypeKeyword(t[i + 3].id))
             if (Symbol* ts = cur_->findMutable(t[i + 3].id)) ts->refKinds |= 1u << static_cast<unsigned>(RefKind::Used);
+        if (!guards_.empty() && guards_.back().depth == blocks_.size()) {
+            Name guard = intern("?");
+            if (!isDefault && isOp(t[i + 2], Op::LParen)) {
+                size_t c = matchParen(t, i + 2), j = i + 3;
+                Name ty = 0;
+                if (w == kw::TYPE && isTypeKeyword(t[j].id) && parseTypeSpec(t, j, ty) && j == c) guard = ty;
+                else if (t[i + 3].kind == Tok::Ident && c == i + 4)
+                    guard = intern(std::string(w == kw::TYPE ? "TYPE(" : "CLASS(") + str(t[i + 3].id) + ")");
+            }
+            guards_.back().type = guard;
+        }
         return;
     }
     if (w == kw::ASSOCIATE) {

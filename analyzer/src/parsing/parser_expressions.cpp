@@ -16,6 +16,18 @@ bool declaredHere(const Symbol& s) {
            s.isIntrinsic || s.inCommon;
 }
 
+// Whether argument `pos` (0-based; or the keyword) of intrinsic `fn` is
+// only inquired about: the array of SIZE(A, DIM), the MOLD of TRANSFER,
+// both pointers of ASSOCIATED.
+bool inquiryArgument(Name fn, size_t pos, Name keyword) {
+    static const Name kMold = intern("MOLD"), kTransfer = intern("TRANSFER"), kAssociated = intern("ASSOCIATED"),
+                      kSame = intern("SAME_TYPE_AS"), kExtends = intern("EXTENDS_TYPE_OF");
+    if (fn == kTransfer) return keyword ? keyword == kMold : pos == 1;
+    if (!isInquiry(fn)) return false;
+    if (fn == kAssociated || fn == kSame || fn == kExtends) return true;
+    return !keyword && pos == 0;
+}
+
 }  // namespace
 
 const Symbol* Parser::lookup(Name n) const {
@@ -44,117 +56,6 @@ const Symbol* Parser::lookup(Name n) const {
     return local;
 }
 
-Name Parser::exprType(const Toks& t, size_t b, size_t e) {
-    if (b >= e) return 0;
-    auto constType = [&](size_t at) -> Name {
-        const Token& tk = t[at];
-        switch (tk.kind) {
-            case Tok::Int: return tk.kindName ? intern("INTEGER(" + str(tk.kindName) + ")") : Name(kw::INTEGER);
-            case Tok::Real: return tk.kindName ? intern("REAL(" + str(tk.kindName) + ")") : Name(kw::REAL);
-            case Tok::Double: return intern("DOUBLE PRECISION");
-            case Tok::String: return intern("CHARACTER*" + std::to_string(t.stringValue(at).size()));
-            case Tok::Logical: return kw::LOGICAL;
-            default: return 0;
-        }
-    };
-    if (e == b + 1) return constType(b);
-    // relational or logical operators make a LOGICAL; "//" a CHARACTER
-    int depth = 0;
-    for (size_t k = b; k < e; ++k) {
-        const Token& x = t[k];
-        if (x.kind != Tok::Op) continue;
-        if (x.op == Op::LParen || x.op == Op::LBracket) ++depth;
-        else if (x.op == Op::RParen || x.op == Op::RBracket) --depth;
-        if (depth != 0) continue;
-        switch (x.op) {
-            case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: case Op::And: case Op::Or:
-            case Op::Not: case Op::Eqv: case Op::Neqv: case Op::Xor:
-                return kw::LOGICAL;
-            case Op::Concat: return intern("CHARACTER*(?)");
-            case Op::Defined: return 0;  // a user's operator: any type
-            default: break;
-        }
-    }
-    // a complex constant (re, im)
-    if (isOp(t[b], Op::LParen) && matchParen(t, b) + 1 == e) {
-        size_t comma = findTop(t, b + 1, e - 1, Op::Comma);
-        if (comma < e - 1) {
-            Name re = exprType(t, b + 1, comma), im = exprType(t, comma + 1, e - 1);
-            bool dbl = view(re) == "DOUBLE PRECISION" || view(im) == "DOUBLE PRECISION";
-            if (re && im && baseType(re) != "CHARACTER" && baseType(re) != "LOGICAL")
-                return intern(dbl ? "DOUBLE COMPLEX" : "COMPLEX");
-            return 0;
-        }
-        return exprType(t, b + 1, e - 1);
-    }
-    // otherwise the highest arithmetic type of the operands
-    int best = -1;
-    Name bestType = 0;
-    depth = 0;
-    for (size_t k = b; k < e; ++k) {
-        const Token& x = t[k];
-        Name ty = 0;
-        if (x.kind == Tok::Op) {
-            if (x.op == Op::LParen && depth == 0 && (k == b || t[k - 1].kind != Tok::Ident)) {
-                // a parenthesized operand: its own type
-                size_t c = matchParen(t, k);
-                if (c >= e) return 0;
-                ty = exprType(t, k + 1, c);
-                k = c;
-                if (!ty) return 0;
-            } else {
-                if (x.op == Op::LParen || x.op == Op::LBracket) ++depth;
-                else if (x.op == Op::RParen || x.op == Op::RBracket) --depth;
-                continue;
-            }
-        } else if (depth != 0) {
-            continue;
-        } else if (x.kind == Tok::Ident) {
-            if (k > b && isOp(t[k - 1], Op::Percent)) return 0;
-            if (isOp(t[k + 1], Op::Percent)) return 0;  // a component
-            bool call = k + 1 < e && isOp(t[k + 1], Op::LParen);
-            const Symbol* s = lookup(x.id);
-            if (call && (!s || !s->isArray) && isIntrinsic(x.id) && !(s && (s->isExternal || s->isDummy))) {
-                ty = intrinsicResult(x.id);
-                if (!ty) return 0;  // generic result
-                // a KIND argument decides the result's kind: INT(x, 8), NINT(x, KIND=ik)
-                size_t c = matchParen(t, k + 1);
-                for (size_t q = k + 2; q + 1 < c; ++q)
-                    if (isId(t[q], kw::KIND) && isOp(t[q + 1], Op::Assign)) return 0;
-                std::string_view fn = view(x.id);
-                if ((fn == "INT" || fn == "NINT" || fn == "CMPLX" || fn == "CEILING" || fn == "FLOOR" ||
-                     fn == "CHAR" || fn == "ACHAR") &&
-                    findTop(t, k + 2, c, Op::Comma) < c)
-                    return 0;
-            } else if (call && s && !s->isArray && !declaredHere(*s) && !s->fromModule) {
-                return 0;  // a function not seen yet
-            } else {
-                ty = s ? s->checkType() : cur_->implicitType(x.id);
-            }
-        } else if (!ty) {
-            ty = constType(k);
-        }
-        if (!ty) return 0;
-        TypeInfo ti = typeInfo(ty);
-        int idx = ti.base == Base::Integer ? 0 : ti.base == Base::Real ? (ti.size == 8 ? 2 : ti.kindExpr ? 1 : 1)
-                  : ti.base == Base::Complex ? 3 : -1;
-        if (idx < 0) return 0;
-        if (ti.kindExpr && ti.base != Base::Integer) {
-            // a kind named by a constant decides the type
-            if (best <= idx) {
-                best = idx;
-                bestType = ty;
-            }
-            continue;
-        }
-        if (idx > best || (idx == best && bestType && typeInfo(bestType).size < ti.size)) {
-            best = idx;
-            bestType = ty;
-        }
-    }
-    return best < 0 ? 0 : bestType;
-}
-
 void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
     if (close <= open + 1) return;
     size_t b = open + 1;
@@ -169,31 +70,45 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
             vb = b + 2;
         }
         if (vb < e && (isOp(t[vb], Op::Star) || isOp(t[vb], Op::Amp)) && vb + 1 < e && t[vb + 1].kind == Tok::Int) {
-            labelUse(t.text(vb + 1));  // alternate return
+            labelUse(t.text(vb + 1), true);  // alternate return
             a.form = ArgForm::Label;
         } else if (vb < e && t[vb].kind == Tok::Ident) {
             size_t after = vb + 1;
             const Name n = t[vb].id;
             const Symbol* s = lookup(n);
             bool paren = after < e && isOp(t[after], Op::LParen);
-            bool arrayish = s && (s->isArray || baseType(s->checkType()) == "CHARACTER");
+            bool arrayish = s && (s->isArray || s->isAssociate || baseType(s->checkType()) == "CHARACTER" ||
+                                  (s->isResult && n == cur_->name && cur_->resultName == cur_->name));
             size_t pend = paren ? matchParen(t, after) + 1 : after;
             // obj%component: the object is a variable the callee may set
+            bool component = false;
             while (pend < e && isOp(t[pend], Op::Percent) && t[pend + 1].kind == Tok::Ident) {
                 pend += 2;
+                component = true;
                 if (isOp(t[pend], Op::LParen)) {
                     expr(t, pend + 1, matchParen(t, pend));
                     pend = matchParen(t, pend) + 1;
                 }
             }
-            if (pend == e && (!paren || arrayish) && !excluded(n)) {
+            if (pend == e && (!paren || arrayish || component) && !excluded(n)) {
                 // a variable, array or array element: the callee may set it
                 a.form = paren || pend > after ? ArgForm::Element : ArgForm::Whole;
                 a.name = n;
+                // a component's type is not the object's; a selector's is its guard's
+                if (component) a.type = intern("?");
+                else if (Name g = guardType(n)) a.type = g;
                 const bool procName = s && (s->isExternal || s->isProcedure || s->isIntrinsic);
+                if (paren && s && s->isArray && !component) checkSubscripts(*s, t, after, matchParen(t, after));
                 if (paren) expr(t, after + 1, matchParen(t, after));  // may add symbols: s is stale after it
-                // intrinsic functions never change their arguments; intrinsic subroutines may
-                useName(n, procName || (cs.intrinsic && cs.asFunction) ? RefKind::Used : RefKind::Argument);
+                // intrinsic functions never change their arguments; intrinsic subroutines may;
+                // an inquiry does not even read them
+                if (cs.intrinsic && cs.asFunction && inquiryArgument(cs.callee, args.size(), a.keyword)) {
+                    inquire(n);
+                    // an address taken: the variable may be set through it
+                    std::string_view fn = view(cs.callee);
+                    if (fn == "LOC" || fn == "C_LOC") cur_->sym(n, file_, line_).isTarget = true;
+                }
+                else useName(n, procName || (cs.intrinsic && cs.asFunction) ? RefKind::Used : RefKind::Argument);
                 if (procName && !paren) a.form = ArgForm::Procedure;
             } else {
                 expr(t, vb, e);
@@ -208,7 +123,8 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
             for (size_t q = vb; q < e; ++q)
                 if (t[q].kind == Tok::Ident || isOp(t[q], Op::Percent)) constant = false;
             a.form = constant ? ArgForm::Constant : ArgForm::Expression;
-            if (e == vb + 1 && t[vb].kind == Tok::String) a.charLen = static_cast<int>(t.stringValue(vb).size());
+            if (e == vb + 1 && t[vb].kind == Tok::String)
+                a.charLen = static_cast<std::int16_t>(std::min<size_t>(t.stringValue(vb).size(), 32767));
         }
         args.push_back(a);
         b = e + 1;
@@ -218,11 +134,19 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
     cur_->args.insert(cur_->args.end(), args.begin(), args.begin() + cs.argCount);
 }
 
-size_t Parser::designator(const Toks& t, size_t i, size_t e, bool set) {
+size_t Parser::designator(const Toks& t, size_t i, size_t e, bool set, Def how) {
     if (i >= e || t[i].kind != Tok::Ident) return i + 1;
     const Name n = t[i].id;
     size_t k = i + 1;
-    if (set) setName(n);
+    if (isOp(t[k], Op::LParen))
+        if (const Symbol* s = lookup(n); s && s->isArray) checkSubscripts(*s, t, k, matchParen(t, k));
+    // the subscripts are read before the element is set: A(I) = ... with I unset
+    if (set && isOp(t[k], Op::LParen)) {
+        size_t c = matchParen(t, k);
+        expr(t, k + 1, std::min(c, e));
+        k = c + 1;
+    }
+    if (set) setName(n, how);
     else useName(n, RefKind::Used);
     while (k < e) {
         if (isOp(t[k], Op::LParen)) {
@@ -238,7 +162,30 @@ size_t Parser::designator(const Toks& t, size_t i, size_t e, bool set) {
     return k;
 }
 
+// (A(I), I = 1, N) and [(F(J), J = 0, N-1)]: an implied-DO variable that
+// comes after its uses; a name followed by "=" after "," or "(" that is no
+// keyword argument.
+bool Parser::impliedDoVariable(const Toks& t, size_t k) const {
+    if (t[k].kind != Tok::Ident || !isOp(t[k + 1], Op::Assign) || k == 0 ||
+        !(isOp(t[k - 1], Op::Comma) || isOp(t[k - 1], Op::LParen)))
+        return false;
+    int depth = 0;
+    size_t open = k;
+    while (open > 0) {
+        --open;
+        if (isOp(t[open], Op::RParen) || isOp(t[open], Op::RBracket)) ++depth;
+        else if (isOp(t[open], Op::LParen) || isOp(t[open], Op::LBracket)) {
+            if (depth == 0) break;
+            --depth;
+        }
+    }
+    return !(isOp(t[open], Op::LParen) && open > 0 && t[open - 1].kind == Tok::Ident);
+}
+
 void Parser::expr(const Toks& t, size_t b, size_t e) {
+    // implied-DO variables are set before the items that use them are evaluated
+    for (size_t k = b + 1; k < e && k < t.size(); ++k)
+        if (isOp(t[k], Op::Assign) && impliedDoVariable(t, k - 1)) setName(t[k - 1].id);
     for (size_t k = b; k < e && k < t.size();) {
         const Token& tk = t[k];
         if (tk.kind != Tok::Ident) {
@@ -268,22 +215,8 @@ void Parser::expr(const Toks& t, size_t b, size_t e) {
         }
         if (k + 1 < e && isOp(t[k + 1], Op::Assign) && k > 0 && (isOp(t[k - 1], Op::Comma) || isOp(t[k - 1], Op::LParen))) {
             // inside an array constructor or a bare parenthesis: an implied-DO
-            // variable; inside a call's argument list: a keyword argument
-            int depth = 0;
-            size_t open = k;
-            while (open > 0) {
-                --open;
-                if (isOp(t[open], Op::RParen) || isOp(t[open], Op::RBracket)) ++depth;
-                else if (isOp(t[open], Op::LParen) || isOp(t[open], Op::LBracket)) {
-                    if (depth == 0) break;
-                    --depth;
-                }
-            }
-            bool callArgs = isOp(t[open], Op::LParen) && open > 0 && t[open - 1].kind == Tok::Ident;
-            if (!callArgs) {
-                setName(tk.id);
-                useName(tk.id, RefKind::Used);
-            }
+            // variable (set above); inside a call's argument list: a keyword argument
+            if (impliedDoVariable(t, k)) useName(tk.id, RefKind::Used);
             k += 2;
             continue;
         }
@@ -305,13 +238,17 @@ void Parser::expr(const Toks& t, size_t b, size_t e) {
         }
         size_t close = matchParen(t, k + 1);
         const Symbol* s = lookup(n);
-        bool array = s && s->isArray;
+        // an ASSOCIATE name stands for a variable or value, never a procedure;
+        // a function's name without RESULT is its result variable
+        bool array = s && (s->isArray || s->isAssociate);
+        bool ownResult = s && s->isResult && n == cur_->name && cur_->resultName == cur_->name;
         bool component = isOp(t[close + 1], Op::Percent);  // a(i)%x: an array of derived type
         bool substring = s && !s->isArray && baseType(s->checkType()) == "CHARACTER" && !s->isExternal &&
-                         !(s->isResult && s->name == cur_->name) && !s->isStmtFunc && !s->isProcedure && s->explicitType &&
+                         !s->isStmtFunc && !s->isProcedure && s->explicitType &&
                          findTop(t, k + 2, close, Op::Colon) < close;
         bool typeName = s && s->isTypeName;  // a structure constructor
-        if (excluded(n) || array || substring || (component && s && !s->isProcedure)) {
+        if (excluded(n) || array || ownResult || substring || (component && s && !s->isProcedure)) {
+            if (s && s->isArray && !excluded(n)) checkSubscripts(*s, t, k + 1, close);
             useName(n, RefKind::Used);
             expr(t, k + 2, close);
         } else if (typeName) {
@@ -366,6 +303,7 @@ void Parser::checkTruncation(const Toks& t, size_t lhs, size_t eq) {
     Name ty = s->checkType();
     TypeInfo ti = typeInfo(ty);
     if (ti.base != Base::Real || ti.size != 4 || ti.kindExpr || view(ty) == "DOUBLE PRECISION") return;
+    if (exactInReal(t.text(v))) return;  // 0.5D0, 2.0D0: a REAL holds them exactly
     diags_.add(msg::kTruncation, file_, line_, cur_->name, {std::string(t.text(v)), "REAL", str(t[lhs].id)});
 }
 

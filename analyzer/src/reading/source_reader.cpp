@@ -138,10 +138,30 @@ bool SourceReader::detectFree(const std::string& path, const std::vector<std::st
     return detectFree(path, v, forced, parentFree, isInclude);
 }
 
-int SourceReader::fileIndex(const std::string& path, bool isInclude) {
+// The one name of a file however it is reached: its directory made
+// canonical once (thousands of files share a few directories), and the file
+// itself followed when it is a link.
+std::string SourceReader::fileKey(const std::string& path) {
+    const fs::path p(path);
+    const std::string dir = p.parent_path().string();
+    auto it = dirKeys_.find(dir);
+    if (it == dirKeys_.end()) {
+        std::error_code ec;
+        fs::path canon = fs::weakly_canonical(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+        it = dirKeys_.emplace(dir, ec || canon.empty() ? dir : canon.string()).first;
+    }
+    fs::path key = fs::path(it->second) / p.filename();
     std::error_code ec;
-    std::string key = fs::weakly_canonical(fs::path(path), ec).string();
-    if (ec || key.empty()) key = path;
+    if (fs::is_symlink(key, ec)) {
+        fs::path target = fs::weakly_canonical(key, ec);
+        if (!ec && !target.empty()) return target.string();
+    }
+    return key.string();
+}
+
+int SourceReader::fileIndex(const std::string& path, bool isInclude) {
+    std::string key = fileKey(path);
+    if (key.empty()) key = path;
     auto it = index_.find(key);
     if (it != index_.end()) return it->second;
     SourceFile f;

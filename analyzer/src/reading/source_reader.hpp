@@ -115,6 +115,8 @@ private:
     int includedFile(const std::string& name, int fromFile);
     // keep: hold the text for later inclusions
     std::shared_ptr<const FileText> textOf(int file, bool keep);
+    std::string fileKey(const std::string& path);
+    std::map<std::string, std::string> dirKeys_;  // directory -> its canonical form
     // fromFile and fromLine: where an included file is included
     void expandFile(int file, const FileText& text, bool parentFree, const LineSink& sink, int fromFile = -1,
                     int fromLine = 0);

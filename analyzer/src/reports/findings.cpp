@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "driver/cmdfile.hpp"
 
@@ -210,6 +211,10 @@ private:
 FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const std::vector<SourceFile>& files,
                           const Options& opt, const std::unordered_set<std::string>* baseline, bool fingerprints) {
     FindingSet set;
+    // Nothing to settle (no suppression comment, no baseline, no output that
+    // takes the findings one by one): the messages stay as they are, kept
+    // compact.
+    if (!fingerprints && !baseline && suppressions.all().empty()) return set;
     std::vector<Diagnostic> all = diags.takeSorted();
     for (auto& d : all) {
         const Suppression* s = d.file >= 0 ? suppressions.silence(d.number, d.file, d.line) : nullptr;
@@ -218,13 +223,26 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
         d.reason = s->reason;
         ++set.suppressed;
     }
-    diags.replace(std::move(all));
     // a suppression of a message this run does not look for is not judged
     for (const auto& s : suppressions.all())
         for (size_t k = 0; k < s.numbers.size(); ++k)
             if (!s.used[k] && !s.conditional && opt.messages.isEnabled(s.numbers[k]))
                 diags.add(msg::kSuppressUnused, s.file, s.line, 0, {std::to_string(s.numbers[k])});
-    all = diags.takeSorted();
+    {
+        std::vector<Diagnostic> unused = diags.takeSorted();
+        if (!unused.empty()) {
+            std::vector<Diagnostic> merged;
+            merged.reserve(all.size() + unused.size());
+            std::merge(std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()),
+                       std::make_move_iterator(unused.begin()), std::make_move_iterator(unused.end()),
+                       std::back_inserter(merged), [](const Diagnostic& a, const Diagnostic& b) {
+                           if (a.file != b.file) return a.file < b.file;
+                           if (a.line != b.line) return a.line < b.line;
+                           return a.number < b.number;
+                       });
+            all.swap(merged);
+        }
+    }
 
     const size_t n = all.size();
     std::vector<Finding> found(n);

@@ -77,9 +77,9 @@ void analysisReport(const RunContext& ctx, std::ostream& out) {
         o << "    " << sf.path << (sf.readOk ? (sf.free ? "  (free form)" : "  (fixed form)") : "  (not read)") << "\n";
     }
     o << "\n";
-    std::vector<Diagnostic> diags = ctx.diags.sorted();
     if (ctx.opt.listing) {
         // Source listing of each analyzed file, each message after its line.
+        const std::vector<Diagnostic>& diags = ctx.diags.sorted();
         std::map<std::pair<int, int>, std::vector<const Diagnostic*>> at;
         for (const auto& d : diags) at[{d.file, d.line}].push_back(&d);
         for (int f : ctx.topFiles) {
@@ -99,9 +99,9 @@ void analysisReport(const RunContext& ctx, std::ostream& out) {
         }
     }
     o << "Messages:\n";
-    if (diags.empty()) o << "    none\n";
+    if (ctx.diags.size() == 0) o << "    none\n";
     int lastFile = -2;
-    for (const auto& d : diags) {
+    ctx.diags.forEachSorted([&](const Diagnostic& d) {
         if (d.file != lastFile) {
             o << "\n";
             lastFile = d.file;
@@ -109,7 +109,7 @@ void analysisReport(const RunContext& ctx, std::ostream& out) {
         if (ctx.messageLines) ctx.messageLines->push_back(static_cast<int>(counter.lines()) + 1);
         o << messageLine(ctx, d) << "\n";
         if (d.suppressed) o << "    suppressed" << (d.reason.empty() ? "" : ": " + d.reason) << "\n";
-    }
+    });
     o << "\n";
     for (const auto& u : ctx.opt.unknown) o << "Unknown switch ignored: " << u << "\n";
     for (const auto& n : ctx.opt.notes) o << "Note: " << n << "\n";

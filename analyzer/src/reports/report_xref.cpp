@@ -203,14 +203,15 @@ private:
 
     void globals(const std::vector<const Unit*>& units) {
         std::set<const Unit*> in(units.begin(), units.end());
-        // routines defined or called in this program
-        std::map<std::string, std::vector<std::string>> calls;
+        // routines defined or called in this program; the items of a
+        // routine's calls are written when it is listed (a large program
+        // makes tens of thousands)
+        std::map<std::string, std::vector<std::pair<const Unit*, const CallSite*>>> calls;
         std::map<std::string, bool> asFunc;
         for (const Unit* u : units)
             for (const auto& c : u->calls) {
                 if (c.intrinsic || c.typeBound) continue;
-                std::string item = "(" + name(u->name) + ") " + std::to_string(c.line) + "-" + (c.asFunction ? "FUN" : "SUB");
-                calls[str(c.callee)].push_back(item);
+                calls[str(c.callee)].push_back({u, &c});
                 asFunc[str(c.callee)] = c.asFunction;
             }
         if (!filter("no_routines")) {
@@ -235,7 +236,14 @@ private:
                 else
                     o_ << head << pad(asFunc[n] ? "FUNCTION" : "SUBROUTINE", 11) << " not defined\n";
                 auto it = calls.find(n);
-                if (it != calls.end()) items(std::string(8, ' ') + "called at", it->second, 20);
+                if (it != calls.end()) {
+                    std::vector<std::string> at;
+                    at.reserve(it->second.size());
+                    for (const auto& uc : it->second)
+                        at.push_back("(" + name(uc.first->name) + ") " + std::to_string(uc.second->line) + "-" +
+                                     (uc.second->asFunction ? "FUN" : "SUB"));
+                    items(std::string(8, ' ') + "called at", at, 20);
+                }
                 else o_ << "        never called\n";
             }
             o_ << "\n";

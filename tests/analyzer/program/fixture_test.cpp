@@ -74,7 +74,7 @@ TEST_P(Fixture, ReportsExactlyTheMarkedMessages) {
 INSTANTIATE_TEST_SUITE_P(Fortran, Fixture,
                          ::testing::Values("usage.f", "labels.f", "global.f", "modern.f90", "optional.f90", "prep.F", "glued.f", "generic.f90", "constructs.f90", "idioms.f", "kinds.f90",
                                            "f2003.f90", "vintage.f", "argcheck.f", "crossunit.f90",
-                                           "library.f"),
+                                           "library.f", "use_scope.f90", "faults.f90", "faults.f", "falses.f90"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              std::string n = i.param;
                              for (auto& c : n)

@@ -45,6 +45,22 @@ std::string longChain() {
     return o.str();
 }
 
+// Module mK uses every earlier module: a name looked up through each path
+// of this graph once took time doubling with K.
+std::string layeredModules() {
+    constexpr int kLayers = 40;
+    std::ostringstream o;
+    for (int k = 1; k <= kLayers; ++k) {
+        o << "module m" << k << "\n";
+        for (int j = 1; j < k; ++j) o << "  use m" << j << "\n";
+        o << "  implicit none\n  integer, parameter :: c" << k << " = " << k << "\ncontains\n  integer function f" << k
+          << "(x)\n    integer, intent(in) :: x\n    f" << k << " = x + c" << k << (k > 1 ? " + c1" : "")
+          << "\n  end function f" << k << "\nend module m" << k << "\n";
+    }
+    o << "program main\n  use m" << kLayers << "\n  implicit none\n  print *, f" << kLayers << "(c1), f1(c2), missing\nend program main\n";
+    return o.str();
+}
+
 struct ScaleCase {
     const char* name;
     const char* file;
@@ -70,6 +86,7 @@ TEST_P(Scale, FinishesInLinearTime) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Scale,
                          ::testing::Values(ScaleCase{"modules", "mods.f90", manyModules},
+                                           ScaleCase{"layered_modules", "layers.f90", layeredModules},
                                            ScaleCase{"labels_entries", "big.f", manyLabelsAndEntries},
                                            ScaleCase{"call_chain", "chain.f", longChain}),
                          [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });

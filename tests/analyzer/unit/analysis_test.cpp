@@ -41,7 +41,7 @@ struct Analysis {
         parser.parseFile(st, 0);
         quarl::linkUnits(prog, diags, opt);
         quarl::ProgramIndex index(prog);
-        quarl::runLocalChecks(prog, opt, diags);
+        quarl::runLocalChecks(prog, index, opt, diags);
         if (global) quarl::runGlobalChecks(prog, index, library, opt, {"t.f"}, diags);
     }
     const quarl::Unit& unit(const std::string& name) const {
@@ -167,6 +167,40 @@ TEST(Analysis, UnreachableStatementsAndLabels) {
     EXPECT_FALSE(a.has(105, 8));   // after a logical IF with GO TO, code goes on
     EXPECT_FALSE(a.has(105, 10));  // labelled
     EXPECT_TRUE(a.has(104, 11));
+}
+
+// The messages of a run: ordered by file, line and number for the report,
+// in the order given where those agree, and a message given again at the
+// same place with the same values (a file included twice) only once.
+TEST(Diagnostics, OrderedOnceAndCountedWithoutRepeats) {
+    quarl::MessageSwitches sw;
+    quarl::Diagnostics d(sw);
+    d.add(quarl::msg::kUnused, 0, 9, 0, {"B"});
+    d.add(quarl::msg::kNeverUsed, 0, 3, 0, {"A"}, {quarl::Location{1, 2, 0, "there"}}, 7);
+    d.add(quarl::msg::kUnused, 0, 9, 0, {"A"});
+    d.add(quarl::msg::kUnused, 0, 9, 0, {"B"});  // again: the same file included twice
+    d.add(quarl::msg::kArgCount, 0, 9, 0, {"F", "1", "2"});
+    d.add(quarl::msg::kUnset, 1, 1, 0, {"C"});
+    EXPECT_EQ(d.size(), 5u);
+    EXPECT_EQ(d.count(quarl::Severity::Warning), 4);
+    EXPECT_EQ(d.count(quarl::Severity::Error), 1);
+    std::vector<std::string> order;
+    d.forEachSorted([&](const quarl::Diagnostic& m) { order.push_back(std::to_string(m.line) + ":" + m.text); });
+    EXPECT_EQ(order, (std::vector<std::string>{"3:variable A is declared but never used",
+                                               "9:call to F passes 1 arguments, but it takes 2",
+                                               "9:variable B is set but never used", "9:variable A is set but never used",
+                                               "1:variable C is used but never set"}));
+    const auto& sorted = d.sorted();
+    ASSERT_EQ(sorted.size(), 5u);
+    EXPECT_EQ(sorted[0].column, 7);
+    ASSERT_EQ(sorted[0].related.size(), 1u);
+    EXPECT_EQ(sorted[0].related[0].note, "there");
+    EXPECT_EQ(sorted[0].args, std::vector<std::string>{"A"});
+    const auto& given = d.all();
+    ASSERT_EQ(given.size(), 5u);
+    EXPECT_EQ(given[0].text, "variable B is set but never used");
+    EXPECT_EQ(given[4].text, "variable C is used but never set");
+    EXPECT_EQ(d.countsByNumber().at(quarl::msg::kUnused), 2);
 }
 
 }  // namespace
