@@ -180,7 +180,8 @@ subtest 'menus' => sub {
               'menu bar buttons');
     is_deeply(entries($main::MenuProject), ['New_2', 'Open_0', 'Close', '-', 'Save_0', 'Save As...', '-', 'Exit_0'],
               'Project menu with its underlined letters');
-    is_deeply(entries($main::MenuFile), ['Add File', 'Remove File', '-', 'Select All', 'Select None'], 'File menu');
+    is_deeply(entries($main::MenuFile), ['Add File', 'Add Directory', 'Remove File', '-', 'Select All', 'Select None'],
+              'File menu');
     is_deeply(entries($main::MenuAction), ['Analyze Files'], 'Process menu');
     is_deeply(entries($main::MenuReport), ['Save', 'Save As', 'Print'], 'Report menu');
     is_deeply([map { $main::MenuReport->type($_) } 0 .. 2], [('cascade') x 3], 'of cascades');
@@ -282,9 +283,9 @@ subtest 'file list, buttons and status line' => sub {
     is($list->cget(-selectmode), 'multiple', 'multiple selection');
     is($list->cget(-background), 'gray', 'grey while no project is open');
     is($list->cget(-exportselection), 0, 'not exporting its selection');
-    is_deeply([map { $_->cget(-text) } $main::TextButtonFileAdd, $main::TextButtonFileRemove,
+    is_deeply([map { $_->cget(-text) } $main::TextButtonFileAdd, $main::TextButtonDirAdd, $main::TextButtonFileRemove,
                $main::TextButtonSelectAll, $main::TextButtonSelectNone],
-              ['Add File', 'Remove File', 'Select All', 'Select None'], 'text buttons in order');
+              ['Add File', 'Add Directory', 'Remove File', 'Select All', 'Select None'], 'text buttons in order');
     is($main::Status->cget(-text), 'No project open', 'status line before any project');
     local $main::ProjIsOpen = 1;
     AppStatusUpdate();
