@@ -5,7 +5,7 @@ use warnings;
 
 our (%Project, %CheckboxSections, %ProductTagToDescription, @QUARL_TargetSystemNames);
 our ($QUARL_PortSystems, $ProgName, $MAX_FILE_READ_SIZE, $FILE_TYPE_ANY, $DIRSEPNAME);
-our ($DEBUG, $RefDebug);
+our ($ProjFilePath, $DEBUG, $RefDebug);
 
 # The reader of each format code.
 my %ProjectReaders = (QUARL_020301 => \&QUARL_ProjectRead_QUARL_020301);
@@ -151,7 +151,7 @@ sub QUARL_ProjectRead_QUARL_020301 {
         }
     }
     my @paths = map { s{[/\\]}{$DIRSEPNAME}gr } grep { $_ ne '' } map { s/\A"(.*)"\z/$1/r } @files;
-    AppFileListAdd(grep { UtilPathIsAbsolute($_) } @paths);
+    AppFileListAdd(AppProjectPathsRelocate($ProjFilePath, grep { UtilPathIsAbsolute($_) } @paths));
     AppFileListboxUpdate();
     for my $member (qw(XREF_ABRIDGED XREF_FREEFORM XREF_TABULAR)) {
         $Project{OPT_RADIO_XREF_FORMAT} = $member if $Project{"OPT_BOX_$member"} eq '1';
