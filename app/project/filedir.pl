@@ -35,8 +35,8 @@ sub AppFileListAddDir {
     my ($found, $unreadable) = AppFileDirsWalk($dir);
     my $note = AppFileUnreadableNote($unreadable);
     unless (@$found) {
+        AppStatusUpdate("Added 0 files$note");
         GuiWarningShow("No source files were found in\n$dir" . ($note ne '' ? "\n(" . substr($note, 2) . ')' : ''));
-        AppStatusUpdate();
         return 0;
     }
     return AppFileListAddShow($found, $note);
@@ -60,11 +60,16 @@ sub AppFileListAddNamed {
         }
     }
     my ($found, $unreadable) = AppFileDirsWalk(@dirs);
-    GuiWarningShow(join "\n", 'Not added to the project:', @refused) if @refused;
     push @files, @$found;
-    return 0 unless @files;
-    my $added = AppFileListAddShow(\@files, AppFileUnreadableNote($unreadable));
-    AppFileHighLevelSelectAll();
+    my $added = 0;
+    if (@files) {
+        $added = AppFileListAddShow(\@files, AppFileUnreadableNote($unreadable));
+        AppFileHighLevelSelectAll();
+    } else {
+        AppStatusUpdate('Added 0 files' . AppFileUnreadableNote($unreadable));
+    }
+    # Told once the list shows what was added.
+    GuiWarningShow(join "\n", 'Not added to the project:', @refused) if @refused;
     return $added;
 }
 

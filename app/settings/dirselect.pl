@@ -34,7 +34,17 @@ sub AppDirSelectWait {
     # The window manager's close button cancels, as Escape does; left to
     # the toolkit it would destroy the chooser under its own wait.
     $chooser->protocol('WM_DELETE_WINDOW' => sub { $chooser->{dir} = undef });
-    my $dir = $chooser->Show(defined $start && -d $start ? $start : undef, -popover => $MW);
+    $start = undef unless defined $start && -d $start;
+    # The start directory is chosen already, so OK alone takes it. The
+    # chooser lists it when it is shown, before this runs.
+    $chooser->afterIdle(sub {
+        my $tree = $chooser->{tree};
+        return unless defined $start && $tree && $tree->infoExists($start);
+        $tree->selectionSet($start);
+        $tree->anchorSet($start);
+        $tree->see($start);
+    });
+    my $dir = $chooser->Show($start, -popover => $MW);
     $chooser->destroy if Tk::Exists($chooser);
     return $dir;
 }

@@ -80,6 +80,7 @@ subtest 'Add Directory' => sub {
     @chosen = ("$tree/empty");
     AppFileHighLevelAddDir();
     is_deeply(texts(), ["No source files were found in\n$tree/empty"], 'a directory without sources: a warning');
+    is(status(), 'Added 0 files', 'and the count');
     @chosen = (undef);
     AppFileHighLevelAddDir();
     is_deeply(texts(), [], 'the chooser cancelled: nothing happens');
