@@ -201,7 +201,7 @@ subtest 'what the desktop sees' => sub {
     is($mw->name, 'quarlgui', 'and instance name');
     # As the window manager reads it off the window.
     my ($id) = $mw->wrapper;
-    my $props = qx(xprop -id $id WM_CLASS WM_ICON_NAME _NET_WM_ICON 2>&1);
+    my $props = x_run('xprop', '-id', $id, 'WM_CLASS', 'WM_ICON_NAME', '_NET_WM_ICON');
     like($props, qr/WM_CLASS\(STRING\) = "quarlgui", "QuarlCheck"/, 'WM_CLASS');
     like($props, qr/WM_ICON_NAME\(STRING\) = "QuarlCheck"/, 'icon name');
     like($props, qr/_NET_WM_ICON\(CARDINAL\) = \s*Icon \(32 x 32\)/, 'the logo as its icon');

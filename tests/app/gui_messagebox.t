@@ -138,8 +138,8 @@ subtest 'closed without a button: the most careful answer' => sub {
         return $late ? 'not closed' : defined $a ? $a : '';
     };
     my %by = (
-        'the close button' => sub { system($xwin, 'close', $_[0]) },
-        'Escape'           => sub { system('xdotool', 'windowfocus', '--sync', $_[0], 'key', 'Escape') },
+        'the close button' => sub { x_run($xwin, 'close', $_[0]) },
+        'Escape'           => sub { x_run('xdotool', 'windowfocus', '--sync', $_[0], 'key', 'Escape') },
     );
     my @cases = (
         [sub { GuiMessageShow('t', 'Note this') },          'OK',     'a message: OK'],
