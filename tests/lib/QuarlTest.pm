@@ -183,7 +183,11 @@ sub gui_window {
     require Test::More;
     Test::More::plan(skip_all => 'no display') unless $ENV{DISPLAY};
     no warnings 'once';
-    my $mw = MainWindow->new;
+    # The virtual X server may refuse a client that connects the instant
+    # another left (a child before this one); such a refusal is tried again.
+    my $mw;
+    wait_until(sub { $mw = eval { MainWindow->new }; $mw || $@ !~ /couldn't connect to display/ });
+    $mw or die $@;
     $mw->geometry('400x300+0+0');
     $main::MW = $mw;
     main::UtilModuleNeed('Tk::Balloon');
@@ -271,14 +275,21 @@ sub x_window_wait {
 # running after TIMEOUT seconds (it is then killed).
 sub child_wait {
     my ($pid, $timeout) = @_;
-    my $deadline = Time::HiRes::time() + patience($timeout);
-    while (Time::HiRes::time() < $deadline) {
-        return $? >> 8 if waitpid($pid, POSIX::WNOHANG()) == $pid;
-        Time::HiRes::sleep(0.05);
-    }
+    my $ended = wait_until(sub { waitpid($pid, POSIX::WNOHANG()) == $pid }, patience($timeout));
+    return $? >> 8 if $ended;
+    child_stop($pid);
+    return undef;
+}
+
+# Ends child PID: asked to end (the program then removes what it made),
+# and killed when it does not.
+sub child_stop {
+    my ($pid) = @_;
+    kill 'TERM', $pid;
+    return if wait_until(sub { waitpid($pid, POSIX::WNOHANG()) != 0 }, 10);
     kill 'KILL', $pid;
     waitpid $pid, 0;
-    return undef;
+    return;
 }
 
 # What a message box shows: its title, button labels, text and the text's
@@ -323,6 +334,7 @@ sub e2e_shots {
     return $ShotsDir;
 }
 END {
+    local $?;
     if ($$ == $Parent && $ShotsDir && Test::More->can('builder') && !Test::More->builder->is_passing
         && opendir my $dh, $ShotsDir) {
         mkdir $ShotsKept;
@@ -433,6 +445,9 @@ sub hook_click {
     return 1;
 }
 
+# The programs started, so that none outlives its test.
+my %Started;
+
 # Starts a program as a user would: the environment changes given (a value
 # of undef removes a variable), no input, output and errors to the files
 # given. Returns its process id.
@@ -452,7 +467,18 @@ sub program_start {
         { exec @{$opt{argv}}; }
         POSIX::_exit(127);
     }
+    $Started{$pid} = 1;
     return $pid;
+}
+
+# A program a failed test left running is ended with the test.
+END {
+    local $?;
+    if ($$ == $Parent) {
+        for my $pid (sort keys %Started) {
+            child_stop($pid) if waitpid($pid, POSIX::WNOHANG()) == 0;
+        }
+    }
 }
 
 1;
