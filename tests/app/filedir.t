@@ -8,13 +8,9 @@ use Test::More;
 use File::Temp qw(tempdir);
 use QuarlTest;
 
-plan(skip_all => 'no display') unless $ENV{DISPLAY};
 no warnings qw(once redefine);
-my $base = stage_install();
-app_load(base => $base);
-AnalyzerSetup();
 my @shown;
-boxes_script(\@shown);
+my $base = app_main_window(\@shown);
 my @chosen;
 my @started;
 *main::AppDirSelectWait = sub { push @started, $_[0]; return shift @chosen };

@@ -10,13 +10,9 @@ use File::Temp qw(tempdir);
 use File::Path qw(make_path);
 use QuarlTest;
 
-plan(skip_all => 'no display') unless $ENV{DISPLAY};
 no warnings qw(once redefine);
-my $base = stage_install();
-app_load(base => $base);
-AnalyzerSetup();
 my @shown;
-boxes_script(\@shown);
+my $base = app_main_window(\@shown);
 
 sub rows { return [$main::FrameListbox->get(0, 'end')] }
 sub seen { my @s = map { [$_->{title}, $_->{text}] } @shown; @shown = (); return \@s }

@@ -55,11 +55,7 @@ subtest 'Fortran files named instead of a project' => sub {
         is(hook_ask($hook, 'title'), 'Project - project1', "@$args: to a new project");
         is(hook_ask($hook, 'files'), join('', map { "+$_\n" } @$files), "@$args: all of them selected");
         x_run("$build/tools/xwin", 'close', $id);
-        my $question = x_window_wait('^Question$');
-        if ($question) {
-            my ($x, $y) = hook_where($hook, 'No');
-            x_run('xdotool', 'mousemove', '--sync', $x, $y, 'click', '1') if defined $y;
-        }
+        box_answer($hook, 'Question', 'No');
         is(child_wait($pid), 0, "@$args: the program ends with status 0");
         is(slurp("$src/err"), '', "@$args: quietly");
     }

@@ -11,14 +11,8 @@ use File::Temp qw(tempdir);
 use File::Path qw(make_path);
 use QuarlTest;
 
-my $build = e2e_build();
-my $program = "$build/stage/main/quarlgui";
-plan(skip_all => "no program at $program") unless -x $program;
-plan(skip_all => 'no analyzer in this build') unless -x "$build/stage/main/quarl";
-plan(skip_all => 'no display') unless $ENV{DISPLAY};
-my $shots = e2e_shots();
-my $base = e2e_base();
-my $hook = hook_new();
+my $e2e = e2e_prepare(analyzer => 1);
+my ($build, $program, $base, $hook, $shots) = @{$e2e}{qw(build program base hook shots)};
 
 # A project beside its sources, one of them a level down.
 my $dir = tempdir(CLEANUP => 1);
@@ -59,10 +53,7 @@ subtest 'Add File cancelled, then Project > Open' => sub {
     keys_to($warning, 'Return') if $warning;
     ok(wait_until(sub { !x_window_wait('^Warning$', 0) }), 'dismissed');
     keys_to($id, 'alt+o');
-    my $question = x_window_wait('^Question$');
-    ok($question, 'Alt-o offers to save the changed project') or return;
-    my ($x, $y) = hook_where($hook, 'No');
-    x_run('xdotool', 'mousemove', '--sync', $x, $y, 'click', '1') if defined $y;
+    ok(box_answer($hook, 'Question', 'No'), 'Alt-o offers to save the changed project: No') or return;
     my $open = x_window_wait('^Open$');
     ok($open, 'the dialog that opens is titled Open');
     ok(!x_window_wait('^Add File$', 0), 'not Add File');
@@ -88,11 +79,7 @@ subtest 'Add Directory' => sub {
 };
 
 x_run("$build/tools/xwin", 'close', $id);
-my $question = x_window_wait('^Question$');
-if ($question) {
-    my ($x, $y) = hook_where($hook, 'No');
-    x_run('xdotool', 'mousemove', '--sync', $x, $y, 'click', '1') if defined $y;
-}
+box_answer($hook, 'Question', 'No');
 is(child_wait($pid), 0, 'the program ends with status 0');
 is(slurp("$dir/err"), '', 'having said nothing on the console');
 

@@ -10,15 +10,9 @@ use Test::More;
 use File::Temp qw(tempdir);
 use QuarlTest;
 
-my $build = e2e_build();
-my $program = "$build/stage/main/quarlgui";
+my $e2e = e2e_prepare(analyzer => 1);
+my ($build, $program, $base, $hook, $shots) = @{$e2e}{qw(build program base hook shots)};
 my $xwin = "$build/tools/xwin";
-plan(skip_all => "no program at $program") unless -x $program;
-plan(skip_all => 'no analyzer in this build') unless -x "$build/stage/main/quarl";
-plan(skip_all => 'no display') unless $ENV{DISPLAY};
-my $shots = e2e_shots();
-my $base = e2e_base();
-my $hook = hook_new();
 
 my $dir = tempdir(CLEANUP => 1);
 my $project = "$dir/work.vqx";

@@ -10,14 +10,8 @@ use Test::More;
 use File::Temp qw(tempdir);
 use QuarlTest;
 
-my $build = e2e_build();
-my $program = "$build/stage/main/quarlgui";
-plan(skip_all => "no program at $program") unless -x $program;
-plan(skip_all => 'no analyzer in this build') unless -x "$build/stage/main/quarl";
-plan(skip_all => 'no display') unless $ENV{DISPLAY};
-my $shots = e2e_shots();
-my $base = e2e_base();
-my $hook = hook_new();
+my $e2e = e2e_prepare(analyzer => 1);
+my ($build, $program, $base, $hook, $shots) = @{$e2e}{qw(build program base hook shots)};
 
 my $dir = tempdir(CLEANUP => 1);
 my $out = "$dir/out";
@@ -94,12 +88,7 @@ like(slurp($printed), qr/\r\n/, 'with the printer\'s line ends');
 
 # Exit: the run changed the project; answer No to saving it.
 keys_to($id, 'alt+e');
-my $question = x_window_wait('^Question$');
-ok($question, 'Exit asks whether to save the analyzed project');
-if ($question) {
-    my ($x, $y) = hook_where($hook, 'No');
-    x_run('xdotool', 'mousemove', '--sync', $x, $y, 'click', '1') if defined $y;
-}
+ok(box_answer($hook, 'Question', 'No'), 'Exit asks whether to save the analyzed project');
 is(child_wait($pid), 0, 'No ends the program');
 is(slurp("$dir/err"), '', 'quietly');
 is_deeply([grep { -e } "$tmpdir/quarl.lnt", $tmpdir], [], 'its report directory is gone');

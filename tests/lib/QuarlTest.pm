@@ -16,7 +16,8 @@ use Time::HiRes ();
 our @EXPORT = qw(app_load stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
                  internal_error_is internal_errors_are font_of balloon_of x_window_wait child_wait
                  boxes_script box_seen e2e_build e2e_shots e2e_base program_start pinned_fonts_ini
-                 hook_new hook_ask hook_wait hook_where hook_click keys_to wait_until x_run);
+                 hook_new hook_ask hook_wait hook_where hook_click keys_to wait_until x_run
+                 e2e_prepare box_answer app_main_window);
 
 my $Root = abs_path(dirname(__FILE__) . '/../..');
 
@@ -356,6 +357,44 @@ sub e2e_base {
         symlink "$stage/$dir", "$base/$dir" or die "symlink $base/$dir: $!";
     }
     symlink "$stage/main/quarl", "$base/main/quarl" or die "symlink $base/main/quarl: $!";
+    return $base;
+}
+
+# What an end-to-end test of the real program works with: the build, the
+# program, an installation of the test's own, the program's test hook and
+# the screenshot directory. The whole test is skipped without the program,
+# without a display, and (with analyzer => 1) without the analyzer.
+sub e2e_prepare {
+    my (%need) = @_;
+    require Test::More;
+    my $build = e2e_build();
+    my $program = "$build/stage/main/quarlgui";
+    Test::More::plan(skip_all => "no program at $program") unless -x $program;
+    Test::More::plan(skip_all => 'no analyzer in this build') if $need{analyzer} && !-x "$build/stage/main/quarl";
+    Test::More::plan(skip_all => 'no display') unless $ENV{DISPLAY};
+    return {build => $build, program => $program, base => e2e_base(), hook => hook_new(), shots => e2e_shots()};
+}
+
+# Answers the box titled TITLE with the button labelled LABEL, pressed
+# where the program says it is: true when the box came and had it.
+sub box_answer {
+    my ($hook, $title, $label) = @_;
+    x_window_wait("^$title\$") or return 0;
+    return hook_click($hook, $label);
+}
+
+# The real main window of the application, evaluated in the test process
+# over a staged installation, with the boxes' answers scripted: each box
+# shown is recorded in SHOWN (see boxes_script). Skips the whole test
+# without a display. Returns the installation's base.
+sub app_main_window {
+    my ($shown, @answers) = @_;
+    require Test::More;
+    Test::More::plan(skip_all => 'no display') unless $ENV{DISPLAY};
+    my $base = stage_install();
+    app_load(base => $base);
+    main::AnalyzerSetup();
+    boxes_script($shown, @answers);
     return $base;
 }
 
