@@ -111,19 +111,25 @@ subtest 'main window options' => sub {
         my @out;
         for my $opt ([-width => 5000, -height => 300], [-width => 500], [-min_width => 5000, -min_height => 10],
                      [-max_width => 5000, -max_height => 400], [-max_height => 400]) {
+            # The size the window asks for; what a window manager then grants
+            # is its own affair.
+            my $asked = '-';
+            no warnings 'redefine';
+            my $geometry = \&Tk::Wm::geometry;
+            local *Tk::Wm::geometry = sub { $asked = $_[1] if @_ > 1; return $geometry->(@_) };
             my $w = GuiMainWindowCreate(@$opt);
-            $w->update;
-            push @out, join ' ', $w->geometry =~ /^(\d+x\d+)/, join('x', $w->minsize), join('x', $w->maxsize);
+            push @out, join ' ', $asked, join('x', $w->minsize), join('x', $w->maxsize), $w->screenwidth;
             $w->withdraw;    # kept: destroying main windows one after another upsets the toolkit
         }
         print join "\n", @out;
     });
     my @lines = split /\n/, $r->{out};
-    like($lines[0], qr/^1280x300 /, 'a width above the screen is cut to it');
+    my ($sw) = $lines[0] =~ /(\d+)\z/;
+    like($lines[0], qr/^${sw}x300 /, 'a width above the screen is cut to it');
     unlike($lines[1], qr/^500x/, 'one of width and height alone leaves the geometry');
     like($lines[2], qr/ 5000x10 /, 'the minimum is not cut');
-    like($lines[3], qr/ 1280x400$/, 'the maximum is cut to the screen');
-    unlike($lines[4], qr/ \d+x400$/, 'one of the maximum pair alone does nothing');
+    like($lines[3], qr/ ${sw}x400 /, 'the maximum is cut to the screen');
+    unlike($lines[4], qr/ \d+x400 /, 'one of the maximum pair alone does nothing');
     my $bad = run_child(sub { GuiMainWindowCreate(-width => 'wide', -height => 'tall') });
     like($bad->{err}, qr/\AInternal error:\nGuiMainWindowCreate: /, 'a rejected option is an internal error');
 };
@@ -169,7 +175,9 @@ subtest 'window' => sub {
     is($mw->title, 'QuarlCheck', 'title');
     like($mw->geometry, qr/^980x710/, 'size');
     is(join('x', $mw->minsize), '980x710', 'minimum size');
-    is(join('x', $mw->maxsize), '1280x1024', 'maximum size limited to the screen');
+    my ($sw, $sh) = ($mw->screenwidth, $mw->screenheight);
+    is(join('x', $mw->maxsize), join('x', $sw < 1600 ? $sw : 1600, $sh < 1200 ? $sh : 1200),
+       'maximum size limited to the screen');
     is(GuiIsStarted(), 1, 'started');
 };
 

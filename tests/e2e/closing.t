@@ -29,14 +29,21 @@ sub wait_file {
 subtest 'closed the instant it appears' => sub {
     for my $try (1 .. 5) {
         my $dir = tempdir(CLEANUP => 1);
-        # The shell records the program's status; xwin reports the map.
-        my $run = "VQXAPPBASE='$base' '$program' '$build/examples/example.vqx' 2>'$dir/err' </dev/null;"
-                . " echo \$? >'$dir/status'";
-        my ($ms, $pid, $window) = split ' ', qx('$xwin' mapwait ${\ ($QuarlTest::PATIENCE * 1000)} sh -c "$run" 2>/dev/null);
-        ok($window, "try $try: the window was mapped") or next;
-        x_run($xwin, 'close', $window);
+        # The shell records the program's process and status; xwin reports the map.
+        my $run = "VQXAPPBASE='$base' '$program' '$build/examples/example.vqx' 2>'$dir/err' </dev/null &"
+                . " echo \$! >'$dir/pid'; wait \$!; echo \$? >'$dir/status'";
+        my ($ms, $shell, $window) = split ' ', x_run($xwin, 'mapwait', $QuarlTest::PATIENCE * 1000, 'sh', '-c', $run);
+        my $pid = wait_file("$dir/pid");
+        chomp $pid if defined $pid;
+        if (ok($window, "try $try: the window was mapped")) {
+            x_run($xwin, 'close', $window);
+        }
         my $status = wait_file("$dir/status");
-        kill 'KILL', $pid unless defined $status;
+        # A program that did not end is asked to, and then killed.
+        unless (defined $status) {
+            kill 'TERM', $pid if $pid;
+            wait_until(sub { -s "$dir/status" }, 10) or kill 'KILL', $pid;
+        }
         is($status, "0\n", "try $try: the program ends with status 0");
         is(slurp("$dir/err"), '', "try $try: and says nothing on the console");
     }

@@ -41,7 +41,7 @@ sub wait_for {
 }
 
 my $main = x_window_wait('^QuarlCheck$');
-sub press_f1 { x_run('xdotool', 'key', '--window', $main, 'F1') }
+sub press_f1 { keys_to($main, 'F1') }
 ok($main, 'the program is up');
 press_f1();
 my ($help) = x_window_wait('^QuarlCheck Help$');

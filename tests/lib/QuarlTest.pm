@@ -263,13 +263,19 @@ sub x_run {
 # is there one now).
 sub x_window_wait {
     my ($name, $timeout) = @_;
-    $timeout = patience($timeout);
+    my $deadline = Time::HiRes::time() + patience($timeout);
     # One connection that waits, not one a poll: a virtual X server may
     # refuse a client that connects the instant another one leaves, and the
-    # program under test is such a client.
-    my @wait = $timeout > 0 ? ('timeout', int($timeout + 1), 'xdotool', 'search', '--sync') : ('xdotool', 'search');
-    my ($id) = grep { /^\d+$/ } split /\n/, x_run(@wait, '--onlyvisible', '--name', $name);
-    return $id;
+    # program under test is such a client. A search that ends early (a
+    # window went while it was looked at) is made again.
+    while (1) {
+        my $left = int($deadline - Time::HiRes::time() + 1);
+        my @wait = $left > 1 ? ('timeout', $left, 'xdotool', 'search', '--sync') : ('xdotool', 'search');
+        my ($id) = grep { /^\d+$/ } split /\n/, x_run(@wait, '--onlyvisible', '--name', $name);
+        return $id if $id;
+        return undef if Time::HiRes::time() >= $deadline;
+        Time::HiRes::sleep(0.05);
+    }
 }
 
 # The exit status of child PID once it ends, or undef when it is still
