@@ -5,6 +5,7 @@ use strict;
 use warnings;
 
 our ($Standalone, $MultiStage, $APPTYPE, $UCPRODTAG, $IsWindows, $ORIGDIR, $DIRSEPNAME, $LCPRODTAG);
+our ($ProgName, $ProgRev, $ProjFileExten);
 our ($SysIniFile, %Radiogroup, $SysBrowser, $DEBUG, $RefDebug, $FlagAnalyzerCreated, $MW);
 our ($MainTitle, $MainWidth, $MainHeight, $MainMinWidth, $MainMinHeight, $MainMaxWidth, $MainMaxHeight);
 our ($TearOffMode, $BaseWidth, $BaseHeight, $FontID_Default, %FontID_TagToVariable);
@@ -98,6 +99,8 @@ sub AnalyzerMain {
     my $rtn = 'AnalyzerMain';
     $RefDebug->($rtn) if $DEBUG;
     $active = 1 unless defined $active;
+    # Asked only for help or the version: answered before any window.
+    AnalyzerInfoArgsAnswer(@ARGV);
     # A close request during start-up is carried out once start-up is done.
     GuiCloseDefer(1);
     AnalyzerSetup() unless $FlagAnalyzerCreated;
@@ -108,10 +111,64 @@ sub AnalyzerMain {
             AppProjectLoad($path);
         } else {
             AppProjectHighLevelNew();
+            my @sources = AnalyzerSourceArgsGet(@ARGV);
+            AppFileListAddNamed(@sources) if @sources;
         }
     }
     GuiCloseDefer(0);
     return;
+}
+
+# What --help shows.
+sub AnalyzerUsageText {
+    return <<"END_USAGE";
+Usage: ${LCPRODTAG}gui [X options] [PROJECT$ProjFileExten]
+       ${LCPRODTAG}gui [X options] FILE|DIRECTORY...
+       ${LCPRODTAG}gui --help | --version
+
+$ProgName: static analysis of Fortran programs.
+
+  PROJECT$ProjFileExten  open this project
+  FILE         start a new project holding these source files, selected
+  DIRECTORY    the same with the Fortran source files below the directory
+  --help       show this text and end
+  --version    show the version and end
+
+X options such as -display DISPLAY or -geometry WxH+X+Y come first.
+The user manual is in the program: press F1.
+END_USAGE
+}
+
+# --help (or -h) and --version print their answer on standard output and
+# end the program with status 0; neither needs a display.
+sub AnalyzerInfoArgsAnswer {
+    my @args = @_;
+    my $text = (grep { $_ eq '--help' || $_ eq '-h' } @args) ? AnalyzerUsageText()
+             : (grep { $_ eq '--version' } @args)           ? "$ProgName $ProgRev\n"
+             :                                                  '';
+    return if $text eq '';
+    print STDOUT $text;
+    UtilExit(0);
+}
+
+# The source files and directories named among the program's arguments
+# (those that name no project and are no options), as absolute paths.
+sub AnalyzerSourceArgsGet {
+    my @args = grep { $_ ne '' && !/\A-/ && !/\.vqx\z/i } @_;
+    my @paths;
+    for my $arg (@args) {
+        if (UtilPathIsAbsolute($arg)) {
+            push @paths, $arg;
+        } elsif ($ORIGDIR eq '') {
+            UtilWarning("Can't add \"$arg\":\nthe directory $MainTitle was started in no longer exists.\n"
+                . 'Name the file with its full path.');
+        } else {
+            (my $dir = $ORIGDIR) =~ s{[/\\]\z}{};
+            (my $rel = $arg) =~ s{\A(?:\.[/\\])+}{};
+            push @paths, $dir . $DIRSEPNAME . $rel;
+        }
+    }
+    return @paths;
 }
 
 # The project named among the program's arguments, as an absolute path, or

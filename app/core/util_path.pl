@@ -3,7 +3,7 @@
 use strict;
 use warnings;
 
-our ($IsWindows, $DIRSEPENV, $DEBUG, $RefDebug, $Registry);
+our ($IsWindows, $DIRSEPENV, $DIRSEPNAME, $DEBUG, $RefDebug, $Registry);
 
 sub UtilPathIsAbsoluteWindows {
     my ($path) = @_;
@@ -49,6 +49,38 @@ sub UtilPathBaseGet {
     UtilInternalError("$rtn-2") if $base =~ m{[/\\]};
     $base =~ s/\A(.[^.]*)\..*\z/$1/s unless $extension;
     return UtilTextNormalize($base);
+}
+
+# PATH without "." components and repeated separators, and with each ".."
+# cancelling the name before it (a ".." at the root stays at the root):
+# the one form of a path that the user or a moved project spelt otherwise.
+sub UtilPathClean {
+    my ($path) = @_;
+    my ($root, @names) = UtilPathSplit($path);
+    my @parts;
+    for my $part (@names) {
+        next if $part eq '.';
+        if ($part eq '..' && @parts && $parts[-1] ne '..') {
+            pop @parts;
+            next;
+        }
+        next if $part eq '..' && $root ne '';
+        push @parts, $part;
+    }
+    return UtilPathJoin($root, @parts);
+}
+
+# A path's root ("/", "C:\", or the empty string for a relative path) and
+# its names; joined again with the platform's separator.
+sub UtilPathSplit {
+    my ($path) = @_;
+    my ($root, $rest) = $path =~ m{\A([A-Za-z]:[/\\]|[/\\])?(.*)\z}s;
+    return (defined $root ? $root : '', grep { $_ ne '' } split m{[/\\]+}, $rest);
+}
+
+sub UtilPathJoin {
+    my ($root, @names) = @_;
+    return $root . join $DIRSEPNAME, @names;
 }
 
 sub UtilProgramFind {

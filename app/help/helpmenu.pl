@@ -90,8 +90,7 @@ sub AppHelpWebAddressGet {
 sub AppHelpHighLevelAbout {
     my $rtn = 'AppHelpHighLevelAbout';
     $RefDebug->($rtn) if $DEBUG;
-    UtilModuleNeed('Tk::DialogBox');
-    my $box = $MW->DialogBox(-title => "About $MainTitle", -buttons => [$OK], -default_button => $OK);
+    my $box = GuiDialogBoxCreate(-title => "About $MainTitle", -buttons => [$OK], -default_button => $OK);
     $box->minsize(250, 175);
     my $upper = $box->add('Frame')->pack(-side => 'top', -fill => 'x');
     GuiLabelCreate($upper, -text => $AboutTitle);

@@ -21,6 +21,7 @@ our ($ImgButtonProjectNew, $ImgButtonProjectOpen, $ImgButtonProjectSave, $ImgBut
 our ($ImgButtonHelp, $ImgButtonAnim) = (undef, undef);
 our ($TextButtonFileAdd, $TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone)
     = (undef, undef, undef, undef);
+our $TextButtonDirAdd = undef;
 # The busy animation: its button and its frames, played while a child runs.
 our @WaitFrames = ();
 our ($ref_anim, $ref_frames) = (undef, undef);
@@ -93,6 +94,7 @@ sub AnalyzerMenuBarCreate {
 
     ($ButtonFile, $MenuFile) = $button->('File', 'left', 0);
     AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, \&AppFileHighLevelAdd, 'Add File');
+    AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, \&AppFileHighLevelAddDir, 'Add Directory');
     AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, \&AppFileHighLevelRemove, 'Remove File');
     $MenuFile->separator;
     AnalyzerMenuEntry(\&AnalyzerFileCommandAdd, $MenuFile, \&AppFileHighLevelSelectAll, 'Select All');
@@ -222,6 +224,7 @@ sub AnalyzerMainAreaCreate {
         return $b;
     };
     $TextButtonFileAdd    = $text_button->('Add File',    \&AppFileHighLevelAdd);
+    $TextButtonDirAdd     = $text_button->('Add Directory', \&AppFileHighLevelAddDir);
     $TextButtonFileRemove = $text_button->('Remove File', \&AppFileHighLevelRemove);
     $TextButtonSelectAll  = $text_button->('Select All',  \&AppFileHighLevelSelectAll);
     $TextButtonSelectNone = $text_button->('Select None', \&AppFileHighLevelSelectNone);

@@ -8,7 +8,7 @@ our ($MenuAction, $MenuFile, $MenuHelp, $MenuProject, $MenuReport);
 
 our @AnalyzerTopLevelMenus = qw(Action File Help Project Report);
 our @MenuItemsAction  = ($AnalyzerActionLabel);
-our @MenuItemsFile    = ('Select All', 'Select None', 'Add File', 'Remove File');
+our @MenuItemsFile    = ('Select All', 'Select None', 'Add File', 'Add Directory', 'Remove File');
 our @MenuItemsHelp    = ();
 our @MenuItemsProject = ('New', 'Open', 'Close', 'Save', 'Save As...', 'Exit');
 our @MenuItemsReport  = ('Save', 'Save As', 'Print');

@@ -6,7 +6,7 @@ use warnings;
 
 our ($MenuProject, $MenuFile, $MenuAction, $MenuReport, $MenuReportSave, $MenuReportSaveAs, $MenuReportPrint);
 our ($ImgButtonProjectNew, $ImgButtonProjectOpen, $ImgButtonProjectSave, $ImgButtonAnalyze, $ImgButtonHelp);
-our ($TextButtonFileAdd, $TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone);
+our ($TextButtonFileAdd, $TextButtonDirAdd, $TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone);
 our ($AnalyzerActionLabel, @OrderedReportKeys, %ReportLabel, $DEBUG, $RefDebug);
 our ($RefHookProjectNew, $RefHookProjectOpen, $RefHookProjectClose, $RefHookFileListUpdate);
 our ($RefHookReportWindowUpdate);
@@ -18,7 +18,7 @@ $RefHookProjectNew         = \&AnalyzerStateProjectNew;
 $RefHookReportWindowUpdate = \&AnalyzerStateReportWindowUpdate;
 
 sub AnalyzerTextButtonsAll {
-    return ($TextButtonFileAdd, $TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone);
+    return ($TextButtonFileAdd, $TextButtonDirAdd, $TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone);
 }
 
 sub AnalyzerStateInitial {
@@ -51,7 +51,7 @@ sub AnalyzerStateFileListEmpty {
     AnalyzerMenuControl(1, 'File');
     GuiMenuDisable($MenuFile, 'Select All', 'Select None', 'Remove File');
     AnalyzerMenuControl(0, 'Action');
-    GuiTextButtonsEnable($TextButtonFileAdd);
+    GuiTextButtonsEnable($TextButtonFileAdd, $TextButtonDirAdd);
     GuiTextButtonsDisable($TextButtonFileRemove, $TextButtonSelectAll, $TextButtonSelectNone);
     GuiMenuDisable($MenuAction, $AnalyzerActionLabel);
     GuiImageButtonsDisable($ImgButtonAnalyze);

@@ -5,7 +5,7 @@ use warnings;
 
 our (%Project, %CheckboxSections, %ProductTagToDescription, @QUARL_TargetSystemNames);
 our ($QUARL_PortSystems, $ProgName, $FILE_TYPE_ANY, $DIRSEPNAME);
-our ($DEBUG, $RefDebug);
+our ($ProjFilePath, $DEBUG, $RefDebug);
 
 # The largest project file read, and written (what the program writes it
 # must read back): some million files. Anything larger is something else.
@@ -159,7 +159,7 @@ sub QUARL_ProjectRead_QUARL_020301 {
         }
     }
     my @paths = map { AppProjectPathLineRead($_) } @files;
-    AppFileListAdd(grep { UtilPathIsAbsolute($_) } @paths);
+    AppFileListAdd(AppProjectPathsRelocate($ProjFilePath, grep { UtilPathIsAbsolute($_) } @paths));
     AppFileListboxUpdate();
     for my $member (qw(XREF_ABRIDGED XREF_FREEFORM XREF_TABULAR)) {
         $Project{OPT_RADIO_XREF_FORMAT} = $member if $Project{"OPT_BOX_$member"} eq '1';

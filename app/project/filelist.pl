@@ -86,15 +86,25 @@ sub AppFileHighLevelAdd {
         AppStatusUpdate();
         return;
     }
+    AppFileListAddShow(\@chosen);
+    return;
+}
+
+# The user's chosen files join the list and the list is shown again: one
+# chosen into an empty list is selected, the next chooser starts beside
+# the last, the status line counts what was new (followed by NOTE, if
+# given).
+sub AppFileListAddShow {
+    my ($paths, $note) = @_;
     my $before = AppFileListCountGet();
-    AppFileListAdd(@chosen);
+    AppFileListAdd(@$paths);
     my $added = AppFileListCountGet() - $before;
     AppFileListboxUpdate();
     AppFileHighLevelSelectAll() if AppFileListCountGet() == 1;
-    AppBrowseDirDefaultSet($chosen[-1]);
-    AppStatusUpdate("Added $added " . ($added == 1 ? 'file' : 'files'));
+    AppBrowseDirDefaultSet($paths->[-1]);
+    AppStatusUpdate("Added $added " . ($added == 1 ? 'file' : 'files') . (defined $note ? $note : ''));
     UtilHookCall($RefHookFileListUpdate);
-    return;
+    return $added;
 }
 
 # The user chooses files starting in START: true and the chosen paths, or

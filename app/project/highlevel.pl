@@ -7,19 +7,21 @@ our (%Project, $ProjIsOpen, $ProjectName, $ProjFilePath, $DefaultVQX_Dir, $defdi
 our (@ProjFileTypes, $ProjFileExten, $MsgHelpF1, $IsWindows, $DEBUG, $RefDebug);
 our ($RefHookProjectNew, $RefHookExitRequest);
 
-# The window manager's close button asks to exit, without a way to stay.
+# The window manager's close button asks to exit; only closing the save
+# question without an answer stays.
 $RefHookExitRequest = sub { AppProjectHighLevelExit(-required => 1) };
 
 # Offers to save a changed project before it is replaced or closed. True
 # when the operation may go on: nothing to save, No, or a save that
 # succeeded. A save that fails or is cancelled stops the operation, so the
-# changes stay open on screen instead of being lost.
+# changes stay open on screen instead of being lost; so does a question
+# closed without an answer (Cancel, or the window manager's close button).
 sub AppProjectSaveOffer {
     my ($question, %opt) = @_;
     return 1 unless $ProjIsOpen && AppProjectIsChanged();
-    my $answer = $opt{-nocancel} ? GuiYesNoAsk($question) : GuiYesNoCancelAsk($question);
-    return 0 if lc $answer eq lc 'Cancel';
-    return 1 unless lc $answer eq 'yes';
+    my $answer = lc($opt{-nocancel} ? GuiYesNoAsk($question) : GuiYesNoCancelAsk($question));
+    return 1 if $answer eq 'no';
+    return 0 unless $answer eq 'yes';
     return AppProjectHighLevelSave();
 }
 

@@ -151,6 +151,7 @@ sub AppProjectLoad {
     AppSetupTabEnableAll();
     AppReportColorApply();
     UtilHookCall($RefHookProjectOpen);
+    AppProjectRelocatedTell($path);
     if (UtilBooleanParse($Project{OPT_BOX_LOAD_REPORTS}, 0)) {
         AppReportsAvailableSet(1);
         AppReportTabsUpdate();

@@ -24,12 +24,27 @@ sub AppDirSelect {
     return;
 }
 
-# The one place where the directory chooser waits for the user; the chosen
-# directory, or nothing.
+# The one place where the directory chooser waits for the user, starting
+# in START (the current directory when none is given or it has gone); the
+# chosen directory, or nothing.
 sub AppDirSelectWait {
+    my ($start) = @_;
     UtilModuleNeed('Tk::DirSelect');
     my $chooser = $MW->DirSelect(-title => 'Add Directory', -width => 35);
-    my $dir = $chooser->Show(undef, -popover => $MW);
+    # The window manager's close button cancels, as Escape does; left to
+    # the toolkit it would destroy the chooser under its own wait.
+    $chooser->protocol('WM_DELETE_WINDOW' => sub { $chooser->{dir} = undef });
+    $start = undef unless defined $start && -d $start;
+    # The start directory is chosen already, so OK alone takes it. The
+    # chooser lists it when it is shown, before this runs.
+    $chooser->afterIdle(sub {
+        my $tree = $chooser->{tree};
+        return unless defined $start && $tree && $tree->infoExists($start);
+        $tree->selectionSet($start);
+        $tree->anchorSet($start);
+        $tree->see($start);
+    });
+    my $dir = $chooser->Show($start, -popover => $MW);
     $chooser->destroy if Tk::Exists($chooser);
     return $dir;
 }

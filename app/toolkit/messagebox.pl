@@ -35,8 +35,7 @@ sub GuiMessageBox {
     UtilInternalError("$rtn-2") if $title eq '' || $message eq '' || $label1 eq '';
 
     my @buttons = grep { $_ ne '' } ($label1, $label2, $label3);
-    UtilModuleNeed('Tk::DialogBox');
-    my $box = $MW->DialogBox(-title => $title, -buttons => \@buttons, -default_button => $label1);
+    my $box = GuiDialogBoxCreate(-title => $title, -buttons => \@buttons, -default_button => $label1);
     $box->minsize($DialogMinWidth, $DialogMinHeight);
     my $frame = $box->add('Frame')->pack(-side => 'left');
     GuiLabelCreate($frame, -text => $message, -anchor => 'w');
@@ -48,6 +47,24 @@ sub GuiMessageBox {
     $answer = UtilTextNormalize($answer);
     $InDialogBox = 0;
     return $answer;
+}
+
+# A dialog box that the window manager's close button and Escape answer
+# with its most careful button: Cancel where there is one, the only button
+# of a box that has one; a box without either (Yes and No) answers with no
+# label, which its caller takes as "stay where you are".
+sub GuiDialogBoxCreate {
+    my (%opt) = @_;
+    my @buttons = @{$opt{-buttons} || [$OK]};
+    my ($careful) = grep { lc $_ eq lc $CANCEL } @buttons;
+    $careful = $buttons[0] if !defined $careful && @buttons == 1;
+    UtilModuleNeed('Tk::DialogBox');
+    my $box = $MW->DialogBox(%opt, -buttons => \@buttons, defined $careful ? (-cancel_button => $careful) : ());
+    $box->bind('<Escape>' => sub {
+        my $close = $box->protocol('WM_DELETE_WINDOW');
+        $close->Call if $close;
+    });
+    return $box;
 }
 
 # The one place where a message box waits for the user; it returns the label

@@ -69,6 +69,13 @@ sub GuiCloseRequest {
         GuiDialogRaise();
         return;
     }
+    # The same for a file or directory chooser: it holds the grab.
+    my $grab = GuiMainWindowExists() ? $MW->grabCurrent : undef;
+    if ($grab && Tk::Exists($grab) && $grab->toplevel != $MW) {
+        $grab->toplevel->deiconify;
+        $grab->toplevel->raise;
+        return;
+    }
     if ($GuiCloseDeferred) {
         $GuiClosePending = 1;
         return;
@@ -174,6 +181,7 @@ sub GuiStart {
     $GuiStarted = 1;
     $MW->update;
     GuiBalloonCreate();
+    GuiTestHookStart();
     return;
 }
 

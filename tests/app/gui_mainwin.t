@@ -111,19 +111,25 @@ subtest 'main window options' => sub {
         my @out;
         for my $opt ([-width => 5000, -height => 300], [-width => 500], [-min_width => 5000, -min_height => 10],
                      [-max_width => 5000, -max_height => 400], [-max_height => 400]) {
+            # The size the window asks for; what a window manager then grants
+            # is its own affair.
+            my $asked = '-';
+            no warnings 'redefine';
+            my $geometry = \&Tk::Wm::geometry;
+            local *Tk::Wm::geometry = sub { $asked = $_[1] if @_ > 1; return $geometry->(@_) };
             my $w = GuiMainWindowCreate(@$opt);
-            $w->update;
-            push @out, join ' ', $w->geometry =~ /^(\d+x\d+)/, join('x', $w->minsize), join('x', $w->maxsize);
+            push @out, join ' ', $asked, join('x', $w->minsize), join('x', $w->maxsize), $w->screenwidth;
             $w->withdraw;    # kept: destroying main windows one after another upsets the toolkit
         }
         print join "\n", @out;
     });
     my @lines = split /\n/, $r->{out};
-    like($lines[0], qr/^1280x300 /, 'a width above the screen is cut to it');
+    my ($sw) = $lines[0] =~ /(\d+)\z/;
+    like($lines[0], qr/^${sw}x300 /, 'a width above the screen is cut to it');
     unlike($lines[1], qr/^500x/, 'one of width and height alone leaves the geometry');
     like($lines[2], qr/ 5000x10 /, 'the minimum is not cut');
-    like($lines[3], qr/ 1280x400$/, 'the maximum is cut to the screen');
-    unlike($lines[4], qr/ \d+x400$/, 'one of the maximum pair alone does nothing');
+    like($lines[3], qr/ ${sw}x400 /, 'the maximum is cut to the screen');
+    unlike($lines[4], qr/ \d+x400 /, 'one of the maximum pair alone does nothing');
     my $bad = run_child(sub { GuiMainWindowCreate(-width => 'wide', -height => 'tall') });
     like($bad->{err}, qr/\AInternal error:\nGuiMainWindowCreate: /, 'a rejected option is an internal error');
 };
@@ -169,7 +175,9 @@ subtest 'window' => sub {
     is($mw->title, 'QuarlCheck', 'title');
     like($mw->geometry, qr/^980x710/, 'size');
     is(join('x', $mw->minsize), '980x710', 'minimum size');
-    is(join('x', $mw->maxsize), '1280x1024', 'maximum size limited to the screen');
+    my ($sw, $sh) = ($mw->screenwidth, $mw->screenheight);
+    is(join('x', $mw->maxsize), join('x', $sw < 1600 ? $sw : 1600, $sh < 1200 ? $sh : 1200),
+       'maximum size limited to the screen');
     is(GuiIsStarted(), 1, 'started');
 };
 
@@ -180,7 +188,8 @@ subtest 'menus' => sub {
               'menu bar buttons');
     is_deeply(entries($main::MenuProject), ['New_2', 'Open_0', 'Close', '-', 'Save_0', 'Save As...', '-', 'Exit_0'],
               'Project menu with its underlined letters');
-    is_deeply(entries($main::MenuFile), ['Add File', 'Remove File', '-', 'Select All', 'Select None'], 'File menu');
+    is_deeply(entries($main::MenuFile), ['Add File', 'Add Directory', 'Remove File', '-', 'Select All', 'Select None'],
+              'File menu');
     is_deeply(entries($main::MenuAction), ['Analyze Files'], 'Process menu');
     is_deeply(entries($main::MenuReport), ['Save', 'Save As', 'Print'], 'Report menu');
     is_deeply([map { $main::MenuReport->type($_) } 0 .. 2], [('cascade') x 3], 'of cascades');
@@ -200,7 +209,7 @@ subtest 'what the desktop sees' => sub {
     is($mw->name, 'quarlgui', 'and instance name');
     # As the window manager reads it off the window.
     my ($id) = $mw->wrapper;
-    my $props = qx(xprop -id $id WM_CLASS WM_ICON_NAME _NET_WM_ICON 2>&1);
+    my $props = x_run('xprop', '-id', $id, 'WM_CLASS', 'WM_ICON_NAME', '_NET_WM_ICON');
     like($props, qr/WM_CLASS\(STRING\) = "quarlgui", "QuarlCheck"/, 'WM_CLASS');
     like($props, qr/WM_ICON_NAME\(STRING\) = "QuarlCheck"/, 'icon name');
     like($props, qr/_NET_WM_ICON\(CARDINAL\) = \s*Icon \(32 x 32\)/, 'the logo as its icon');
@@ -282,9 +291,9 @@ subtest 'file list, buttons and status line' => sub {
     is($list->cget(-selectmode), 'multiple', 'multiple selection');
     is($list->cget(-background), 'gray', 'grey while no project is open');
     is($list->cget(-exportselection), 0, 'not exporting its selection');
-    is_deeply([map { $_->cget(-text) } $main::TextButtonFileAdd, $main::TextButtonFileRemove,
+    is_deeply([map { $_->cget(-text) } $main::TextButtonFileAdd, $main::TextButtonDirAdd, $main::TextButtonFileRemove,
                $main::TextButtonSelectAll, $main::TextButtonSelectNone],
-              ['Add File', 'Remove File', 'Select All', 'Select None'], 'text buttons in order');
+              ['Add File', 'Add Directory', 'Remove File', 'Select All', 'Select None'], 'text buttons in order');
     is($main::Status->cget(-text), 'No project open', 'status line before any project');
     local $main::ProjIsOpen = 1;
     AppStatusUpdate();

@@ -115,4 +115,45 @@ subtest 'a real button press' => sub {
     is(GuiYesNoCancelAsk('Really?'), 'No', 'pressing No returns No');
 };
 
+subtest 'closed without a button: the most careful answer' => sub {
+    my $xwin = e2e_build() . '/tools/xwin';
+    plan(skip_all => "no $xwin") unless -x $xwin;
+    # The genuine wait; once the box is on the screen, the window manager's
+    # close request or the Escape key reaches it from outside.
+    my $closer;
+    local *main::GuiDialogWait = sub {
+        my ($box) = @_;
+        my $timer;
+        $timer = $box->repeat(20, sub {
+            return unless $box->viewable;
+            $timer->cancel;
+            my ($id) = $box->wrapper;
+            $closer->($id);
+        });
+        # A box the key or the request never reached would wait for ever.
+        my $late = 0;
+        my $guard = $box->after(20_000, sub { $late = 1; $box->destroy });
+        my $a = $box->Show;
+        $guard->cancel;
+        return $late ? 'not closed' : defined $a ? $a : '';
+    };
+    my %by = (
+        'the close button' => sub { x_run($xwin, 'close', $_[0]) },
+        'Escape'           => sub { x_run('xdotool', 'windowfocus', '--sync', $_[0], 'key', 'Escape') },
+    );
+    my @cases = (
+        [sub { GuiMessageShow('t', 'Note this') },          'OK',     'a message: OK'],
+        [sub { GuiQuestionAsk('Remove files?') },            'Cancel', 'OK or Cancel: Cancel'],
+        [sub { GuiYesNoCancelAsk('Save?') },                 'Cancel', 'Yes, No or Cancel: Cancel'],
+        [sub { GuiYesNoAsk('Save?') },                       '',       'Yes or No: neither'],
+    );
+    for my $how (sort keys %by) {
+        $closer = $by{$how};
+        for my $c (@cases) {
+            is($c->[0]->(), $c->[1], "$how, $c->[2]");
+            is(GuiInDialogBoxGet(), 0, "$how, $c->[2]: the box is gone");
+        }
+    }
+};
+
 done_testing();

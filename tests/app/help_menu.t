@@ -140,12 +140,14 @@ subtest 'About box' => sub {
             push @todo, $w->children;
         }
         push @shown, [$box->title, join('x', $box->minsize), grep { $_ ne '' } @labels];
+        push @shown, $box->bind('<Escape>') ? 'Escape closes it' : 'Escape does nothing';
         return 'OK';
     };
     $main::MenuHelp->invoke('About QuarlCheck');
     is_deeply(\@shown, [['About QuarlCheck', '250x175', 'QuarlCheck Static Source Code Analyzer',
                          'Copyright (c) 1999-2026 Ostrelle Software. All rights reserved.', 'Version 5.00.15',
-                         'https://www.ostrelle.example']], 'title, size, heading, copyright, version and home page');
+                         'https://www.ostrelle.example'], 'Escape closes it'],
+              'title, size, heading, copyright, version and home page; Escape closes it as OK does');
     is(scalar(grep { $_->class eq 'DialogBox' || $_->class eq 'Toplevel' } $mw->children), 0, 'and it is gone after OK');
 };
 

@@ -218,6 +218,7 @@ subtest 'Exit' => sub {
     local *main::UtilQuit = sub { $quit++ };
     my @cases = (
         [sub { AppProjectHighLevelExit() }, 'Cancel', 'Yes,No,Cancel', 0, 'Exit with a changed project: Cancel stays'],
+        [sub { GuiCloseRequest() }, '', 'Yes,No', 0, 'the close button, its question closed unanswered: it stays'],
         [sub { GuiCloseRequest() }, 'No', 'Yes,No', 1, 'the close button: only Yes and No, then it ends'],
     );
     for my $c (@cases) {

@@ -20,17 +20,18 @@ plan(skip_all => 'no display') unless $ENV{DISPLAY};
 my $shots = e2e_shots();
 
 my $dir = tempdir(CLEANUP => 1);
-my $pid = program_start(argv => [$program], env => {VQXAPPBASE => "$build/stage"},
+my $hook = hook_new();
+my $pid = program_start(argv => [$program], env => {VQXAPPBASE => e2e_base(), QUARL_TEST_HOOK => $hook},
                         out => "$dir/out", err => "$dir/err");
 
 sub windows {
     my ($name, @opt) = @_;
-    return grep { /^\d+$/ } split /\n/, qx(xdotool search @opt --name '^$name\$' 2>/dev/null);
+    return grep { /^\d+$/ } split /\n/, x_run('xdotool', 'search', @opt, '--name', "^$name\$");
 }
 
 sub wait_for {
     my ($cond) = @_;
-    my $deadline = time + 20;
+    my $deadline = time + $QuarlTest::PATIENCE;
     while (time < $deadline) {
         my @r = $cond->();
         return @r if @r && $r[0];
@@ -39,37 +40,36 @@ sub wait_for {
     return;
 }
 
-my ($main) = wait_for(sub { windows('QuarlCheck') });
-sub press_f1 { system("xdotool key --window $main F1 2>/dev/null") }
+my $main = x_window_wait('^QuarlCheck$');
+sub press_f1 { keys_to($main, 'F1') }
 ok($main, 'the program is up');
 press_f1();
-my ($help) = wait_for(sub { windows('QuarlCheck Help', '--onlyvisible') });
+my ($help) = x_window_wait('^QuarlCheck Help$');
 ok($help, 'F1 opens a window titled QuarlCheck Help');
-sleep 0.5;
-system('import', '-window', 'root', "$shots/help.png");
-my ($w, $h) = qx(xdotool getwindowgeometry $help) =~ /Geometry: (\d+)x(\d+)/;
-my ($sw, $sh) = qx(xdotool getdisplaygeometry) =~ /(\d+) (\d+)/;
+x_run('import', '-window', 'root', "$shots/help.png");
+my ($w, $h) = x_run('xdotool', 'getwindowgeometry', $help) =~ /Geometry: (\d+)x(\d+)/;
+my ($sw, $sh) = x_run('xdotool', 'getdisplaygeometry') =~ /(\d+) (\d+)/;
 is("$w x $h", int($sw * 0.64) . ' x ' . int($sh * 0.5), 'at 0.64 by 0.50 of the screen');
 
 press_f1();
-sleep 0.5;
+is(hook_ask($hook, 'sync'), 'ok', 'the program has handled F1 again');
 my @made = sort(windows('QuarlCheck Help'));
 is(scalar(windows('QuarlCheck Help', '--onlyvisible')), 1, 'F1 again makes no second window');
 
-system('xdotool', 'mousemove', '--window', $help, $w - 25, 14, 'click', '1');
-ok(wait_for(sub { !windows('QuarlCheck Help', '--onlyvisible') }), 'its Exit button hides it');
+ok(hook_click($hook, 'Exit'), 'the help window shows its Exit button');
+ok(wait_for(sub { !windows('QuarlCheck Help', '--onlyvisible') }), 'which hides it');
 press_f1();
-ok(wait_for(sub { windows('QuarlCheck Help', '--onlyvisible') }), 'F1 shows the help again');
+ok(x_window_wait('^QuarlCheck Help$'), 'F1 shows the help again');
 is_deeply([sort(windows('QuarlCheck Help'))], \@made, 'in the same window');
 
 # A help window destroyed from outside is made anew.
-system('xdotool', 'windowclose', (windows('QuarlCheck Help', '--onlyvisible'))[0]);
+x_run('xdotool', 'windowclose', (windows('QuarlCheck Help', '--onlyvisible'))[0]);
 ok(wait_for(sub { !windows('QuarlCheck Help', '--onlyvisible') }), 'a help window destroyed from outside goes');
 press_f1();
-ok(wait_for(sub { windows('QuarlCheck Help', '--onlyvisible') }), 'and F1 brings up a new one');
+ok(x_window_wait('^QuarlCheck Help$'), 'and F1 brings up a new one');
 
-system('xdotool', 'windowclose', $main);
-my $deadline = time + 20;
+x_run('xdotool', 'windowclose', $main);
+my $deadline = time + $QuarlTest::PATIENCE;
 my $status = 'timeout';
 while (time < $deadline) {
     if (waitpid($pid, POSIX::WNOHANG()) == $pid) {

@@ -74,11 +74,11 @@ subtest 'quarlgui finds its installation through the link' => sub {
         { exec "$root/usr/local/bin/quarlgui"; }
         POSIX::_exit(127);
     }
-    my $id = x_window_wait('^QuarlCheck$', 20);
+    my $id = x_window_wait('^QuarlCheck$');
     ok($id, 'its window appears, with no VQXAPPBASE set');
     # As the window manager's close button asks.
-    system("$build/tools/xwin", 'close', $id) if $id;
-    is(child_wait($pid, 20) // 'running', 0, 'and it ends with status 0');
+    x_run("$build/tools/xwin", 'close', $id) if $id;
+    is(child_wait($pid) // 'running', 0, 'and it ends with status 0');
     is(slurp("$dir/err"), '', 'saying nothing on the console');
 };
 

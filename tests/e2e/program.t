@@ -7,7 +7,6 @@ use lib "$FindBin::Bin/../lib";
 use Test::More;
 use File::Temp qw(tempdir);
 use File::Spec;
-use Time::HiRes qw(time sleep);
 use POSIX ();
 use QuarlTest;
 
@@ -17,9 +16,9 @@ plan(skip_all => "no program at $program") unless -x $program;
 plan(skip_all => 'no display') unless $ENV{DISPLAY};
 my $shots = e2e_shots();
 
-# The staged tree of the build when it has the analyzer; otherwise a tree
-# of our own with a stand-in analyzer.
-my $base = -x "$build/stage/main/quarl" ? "$build/stage" : stage_install();
+# The build's analyzer and help in an installation of the test's own (its
+# fonts pinned); without the analyzer, a stand-in.
+my $base = -x "$build/stage/main/quarl" ? e2e_base() : stage_install();
 
 sub start {
     my (%env) = @_;
@@ -42,11 +41,16 @@ subtest 'the main window appears and closes' => sub {
     my $id = window_of(20);
     ok($id, 'a window titled QuarlCheck is on the display');
     my $shot = "$shots/main.png";
-    system('import', '-window', 'root', $shot);
+    x_run('import', '-window', 'root', $shot);
     ok(-s $shot, 'the screen can be captured');
-    my ($w, $h) = qx(xdotool getwindowgeometry $id) =~ /Geometry: (\d+)x(\d+)/;
-    is("$w x $h", '980 x 710', 'at its size');
-    system("$build/tools/xwin", 'close', $id) if $id;
+    my ($w, $h) = x_run('xdotool', 'getwindowgeometry', $id) =~ /Geometry: (\d+)x(\d+)/;
+    my ($sw, $sh) = x_run('xdotool', 'getdisplaygeometry') =~ /(\d+) (\d+)/;
+    SKIP: {
+        # Screens smaller than 1152x864 shrink it (tested with the window's own sizes).
+        skip('a small screen', 1) if $sw < 1152 && $sh < 864;
+        is("$w x $h", '980 x 710', 'at its size');
+    }
+    x_run("$build/tools/xwin", 'close', $id) if $id;
     my $r = finish($run);
     is($r->{status}, 0, 'the program ends with status 0 when its window is closed');
     is($r->{err}, '', 'and says nothing on the console');
@@ -67,14 +71,14 @@ subtest 'started in a directory that has been deleted' => sub {
         POSIX::_exit(127);
     }
     my $run = {pid => $pid, dir => $dir};
-    my $box = x_window_wait('^(Warning|Fatal Error)$', 20);
+    my $box = x_window_wait('^(Warning|Fatal Error)$');
     ok($box, 'a box appears');
-    is($box && qx(xdotool getwindowname $box), "Warning\n", 'a warning, not a fatal error');
-    system('import', '-window', 'root', "$shots/deleted-dir.png");
-    system('xdotool', 'windowfocus', '--sync', $box, 'key', 'Return') if $box;
+    is($box && x_run('xdotool', 'getwindowname', $box), "Warning\n", 'a warning, not a fatal error');
+    x_run('import', '-window', 'root', "$shots/deleted-dir.png");
+    x_run('xdotool', 'windowfocus', '--sync', $box, 'key', 'Return') if $box;
+    # A close request while start-up still runs is carried out after it.
     my $id = window_of(10);
-    sleep 0.3;
-    system("$build/tools/xwin", 'close', $id) if $id;
+    x_run("$build/tools/xwin", 'close', $id) if $id;
     my $r = finish($run);
     is($r->{status}, 0, 'the program goes on and ends normally');
     is($r->{err}, '', 'with nothing on the console');

@@ -10,13 +10,21 @@ use File::Spec;
 use File::Basename qw(dirname);
 use Cwd qw(abs_path);
 use POSIX ();
+use Fcntl ();
 use Time::HiRes ();
 
 our @EXPORT = qw(app_load stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
                  internal_error_is internal_errors_are font_of balloon_of x_window_wait child_wait
-                 boxes_script box_seen e2e_build e2e_shots program_start);
+                 boxes_script box_seen e2e_build e2e_shots e2e_base program_start pinned_fonts_ini
+                 hook_new hook_ask hook_wait hook_where hook_click keys_to wait_until x_run
+                 e2e_prepare box_answer app_main_window);
 
 my $Root = abs_path(dirname(__FILE__) . '/../..');
+
+# How long a test waits for a state before it gives up, in seconds. Only a
+# hang should ever take that long: a loaded machine is slow, not wrong.
+our $PATIENCE = $ENV{QUARL_TEST_PATIENCE} || 120;
+sub patience { return defined $_[0] ? $_[0] : $PATIENCE }
 # Tests may change directory; the build tree stays where it was named.
 $ENV{QUARL_BUILD} = File::Spec->rel2abs($ENV{QUARL_BUILD}) if $ENV{QUARL_BUILD};
 
@@ -62,13 +70,22 @@ sub stage_base {
     return $base;
 }
 
+# The settings file of the tests' installations: fonts that every machine
+# running the tests has (fonts-dejavu-core), named in full, so that no
+# layout depends on which other fonts are installed.
+sub pinned_fonts_ini {
+    my $font = '{DejaVu Sans} 10 normal';
+    return "[fonts]\n" . join('', map { "$_ = $font\n" }
+        'config tabs', 'menu bar', 'menu items', 'report labels', 'text buttons');
+}
+
 # A staged installation as the program expects it: the real icons, the
-# settings file given (if any) and an analyzer. Until the real analyzer is
+# settings file given (or the pinned fonts) and an analyzer. Until the real analyzer is
 # part of every build, a small program of our own stands in for it when
 # none is given.
 sub stage_install {
     my (%opt) = @_;
-    my $base = stage_base(%{$opt{files} || {}});
+    my $base = stage_base('main/quarl.ini' => pinned_fonts_ini(), %{$opt{files} || {}});
     my $icons = "$Root/share/icons";
     opendir my $dh, $icons or die "no icons at $icons: $!";
     for my $f (grep { /\.gif\z/ } readdir $dh) {
@@ -167,7 +184,11 @@ sub gui_window {
     require Test::More;
     Test::More::plan(skip_all => 'no display') unless $ENV{DISPLAY};
     no warnings 'once';
-    my $mw = MainWindow->new;
+    # The virtual X server may refuse a client that connects the instant
+    # another left (a child before this one); such a refusal is tried again.
+    my $mw;
+    wait_until(sub { $mw = eval { MainWindow->new }; $mw || $@ !~ /couldn't connect to display/ });
+    $mw or die $@;
     $mw->geometry('400x300+0+0');
     $main::MW = $mw;
     main::UtilModuleNeed('Tk::Balloon');
@@ -208,15 +229,51 @@ sub with_xvfb {
     return wantarray ? @result : $result[0];
 }
 
-# The first window on the display whose name matches NAME (an xdotool
-# pattern), or undef when none appears within TIMEOUT seconds.
+# Runs an X client (xdotool, xwin, import) and returns its standard output.
+# A virtual X server may refuse a client that connects the instant another
+# one has left; such a refusal is tried again, any other failure is not.
+sub x_run {
+    my (@cmd) = @_;
+    my $dir = tempdir('quarlxrun-XXXXXX', TMPDIR => 1, CLEANUP => 1);
+    my $deadline = Time::HiRes::time() + $PATIENCE;
+    while (1) {
+        my $pid = fork;
+        die "fork: $!" unless defined $pid;
+        if ($pid == 0) {
+            open STDOUT, '>', "$dir/out" or POSIX::_exit(126);
+            open STDERR, '>', "$dir/err" or POSIX::_exit(126);
+            { exec @cmd; }
+            POSIX::_exit(127);
+        }
+        waitpid $pid, 0;
+        my $status = $?;
+        my $err = slurp("$dir/err");
+        if ($status == 0 || $err !~ /open (?:the )?display|connect to (?:the )?X/i
+            || Time::HiRes::time() > $deadline) {
+            print STDERR $err;
+            $? = $status;
+            return slurp("$dir/out");
+        }
+        Time::HiRes::sleep(0.02);
+    }
+}
+
+# The first window shown on the display whose name matches NAME (an
+# xdotool pattern), or undef when none appears within TIMEOUT seconds (0:
+# is there one now).
 sub x_window_wait {
     my ($name, $timeout) = @_;
-    my $deadline = Time::HiRes::time() + $timeout;
+    my $deadline = Time::HiRes::time() + patience($timeout);
+    # One connection that waits, not one a poll: a virtual X server may
+    # refuse a client that connects the instant another one leaves, and the
+    # program under test is such a client. A search that ends early (a
+    # window went while it was looked at) is made again.
     while (1) {
-        my ($id) = grep { /^\d+$/ } split /\n/, qx(xdotool search --name '$name' 2>/dev/null);
+        my $left = int($deadline - Time::HiRes::time() + 1);
+        my @wait = $left > 1 ? ('timeout', $left, 'xdotool', 'search', '--sync') : ('xdotool', 'search');
+        my ($id) = grep { /^\d+$/ } split /\n/, x_run(@wait, '--onlyvisible', '--name', $name);
         return $id if $id;
-        return undef if Time::HiRes::time() > $deadline;
+        return undef if Time::HiRes::time() >= $deadline;
         Time::HiRes::sleep(0.05);
     }
 }
@@ -225,14 +282,21 @@ sub x_window_wait {
 # running after TIMEOUT seconds (it is then killed).
 sub child_wait {
     my ($pid, $timeout) = @_;
-    my $deadline = Time::HiRes::time() + $timeout;
-    while (Time::HiRes::time() < $deadline) {
-        return $? >> 8 if waitpid($pid, POSIX::WNOHANG()) == $pid;
-        Time::HiRes::sleep(0.05);
-    }
+    my $ended = wait_until(sub { waitpid($pid, POSIX::WNOHANG()) == $pid }, patience($timeout));
+    return $? >> 8 if $ended;
+    child_stop($pid);
+    return undef;
+}
+
+# Ends child PID: asked to end (the program then removes what it made),
+# and killed when it does not.
+sub child_stop {
+    my ($pid) = @_;
+    kill 'TERM', $pid;
+    return if wait_until(sub { waitpid($pid, POSIX::WNOHANG()) != 0 }, 10);
     kill 'KILL', $pid;
     waitpid $pid, 0;
-    return undef;
+    return;
 }
 
 # What a message box shows: its title, button labels, text and the text's
@@ -277,6 +341,7 @@ sub e2e_shots {
     return $ShotsDir;
 }
 END {
+    local $?;
     if ($$ == $Parent && $ShotsDir && Test::More->can('builder') && !Test::More->builder->is_passing
         && opendir my $dh, $ShotsDir) {
         mkdir $ShotsKept;
@@ -286,6 +351,147 @@ END {
         }
     }
 }
+
+# The installation an end-to-end test runs the build's program in: the
+# build's analyzer, help pages and icons, and the settings file with the
+# pinned fonts.
+sub e2e_base {
+    my $stage = e2e_build() . '/stage';
+    my $base = stage_base('main/quarl.ini' => pinned_fonts_ini());
+    for my $dir (qw(help icons)) {
+        rmdir "$base/$dir";
+        symlink "$stage/$dir", "$base/$dir" or die "symlink $base/$dir: $!";
+    }
+    symlink "$stage/main/quarl", "$base/main/quarl" or die "symlink $base/main/quarl: $!";
+    return $base;
+}
+
+# What an end-to-end test of the real program works with: the build, the
+# program, an installation of the test's own, the program's test hook and
+# the screenshot directory. The whole test is skipped without the program,
+# without a display, and (with analyzer => 1) without the analyzer.
+sub e2e_prepare {
+    my (%need) = @_;
+    require Test::More;
+    my $build = e2e_build();
+    my $program = "$build/stage/main/quarlgui";
+    Test::More::plan(skip_all => "no program at $program") unless -x $program;
+    Test::More::plan(skip_all => 'no analyzer in this build') if $need{analyzer} && !-x "$build/stage/main/quarl";
+    Test::More::plan(skip_all => 'no display') unless $ENV{DISPLAY};
+    return {build => $build, program => $program, base => e2e_base(), hook => hook_new(), shots => e2e_shots()};
+}
+
+# Answers the box titled TITLE with the button labelled LABEL, pressed
+# where the program says it is: true when the box came and had it.
+sub box_answer {
+    my ($hook, $title, $label) = @_;
+    x_window_wait("^$title\$") or return 0;
+    return hook_click($hook, $label);
+}
+
+# The real main window of the application, evaluated in the test process
+# over a staged installation, with the boxes' answers scripted: each box
+# shown is recorded in SHOWN (see boxes_script). Skips the whole test
+# without a display. Returns the installation's base.
+sub app_main_window {
+    my ($shown, @answers) = @_;
+    require Test::More;
+    Test::More::plan(skip_all => 'no display') unless $ENV{DISPLAY};
+    my $base = stage_install();
+    app_load(base => $base);
+    main::AnalyzerSetup();
+    boxes_script($shown, @answers);
+    return $base;
+}
+
+# Waits for CODE to return true, polling; its value, or false after TIMEOUT
+# seconds (0: asked once).
+sub wait_until {
+    my ($code, $timeout) = @_;
+    my $deadline = Time::HiRes::time() + patience($timeout);
+    while (1) {
+        my $r = $code->();
+        return $r if $r;
+        return $r if Time::HiRes::time() > $deadline;
+        Time::HiRes::sleep(0.05);
+    }
+}
+
+# Keys typed into WINDOW once it has the focus.
+sub keys_to {
+    my ($window, @keys) = @_;
+    x_run('xdotool', 'windowfocus', '--sync', $window, 'key', '--clearmodifiers', @keys);
+    return;
+}
+
+# --- the program's test hook (app/toolkit/testhook.pl)
+
+# A private directory holding the named pipe that a program under test
+# reads questions from; start the program with QUARL_TEST_HOOK set to it.
+sub hook_new {
+    my $dir = tempdir('quarlhook-XXXXXX', TMPDIR => 1, CLEANUP => 1);
+    POSIX::mkfifo("$dir/ask", 0600) or die "mkfifo $dir/ask: $!";
+    return $dir;
+}
+
+my $HookAsked = 0;
+
+# The program's answer to QUESTION, or undef when none comes within TIMEOUT
+# seconds.
+sub hook_ask {
+    my ($hook, $question, $timeout) = @_;
+    my $deadline = Time::HiRes::time() + patience($timeout);
+    my $id = 'a' . ++$HookAsked;
+    my $fh;
+    # The pipe has its reader once the program's window is up.
+    until (sysopen $fh, "$hook/ask", Fcntl::O_WRONLY() | Fcntl::O_NONBLOCK()) {
+        return undef if Time::HiRes::time() > $deadline;
+        Time::HiRes::sleep(0.05);
+    }
+    (my $line = $question) =~ s/\n/\\n/g;
+    syswrite $fh, "$id $line\n";
+    close $fh;
+    wait_until(sub { -e "$hook/$id" }, $deadline - Time::HiRes::time()) or return undef;
+    my $answer = slurp("$hook/$id");
+    unlink "$hook/$id";
+    return $answer;
+}
+
+# Asks QUESTION until the answer passes TEST (a pattern, or a routine given
+# the answer): that answer, or undef when none does within TIMEOUT seconds.
+sub hook_wait {
+    my ($hook, $question, $test, $timeout) = @_;
+    my $deadline = Time::HiRes::time() + patience($timeout);
+    my $passed;
+    wait_until(sub {
+        my $answer = hook_ask($hook, $question, $deadline - Time::HiRes::time());
+        return 0 unless defined $answer && (ref $test eq 'CODE' ? $test->($answer) : $answer =~ $test);
+        $passed = $answer;
+        return 1;
+    }, $deadline - Time::HiRes::time());
+    return $passed;
+}
+
+# The centre of the widget (or notebook tab) labelled TEXT on the screen,
+# once it is shown; the empty list when it is not.
+sub hook_where {
+    my ($hook, $text, $timeout) = @_;
+    my $at = hook_wait($hook, "where $text", qr/\A\d+ \d+ \d+ \d+\z/, $timeout);
+    return () unless defined $at;
+    my ($x, $y, $w, $h) = split ' ', $at;
+    return (int($x + $w / 2), int($y + $h / 2));
+}
+
+# A click on the widget labelled TEXT: true when it was shown.
+sub hook_click {
+    my ($hook, $text, $timeout) = @_;
+    my ($x, $y) = hook_where($hook, $text, $timeout) or return 0;
+    x_run('xdotool', 'mousemove', '--sync', $x, $y, 'click', '1');
+    return 1;
+}
+
+# The programs started, so that none outlives its test.
+my %Started;
 
 # Starts a program as a user would: the environment changes given (a value
 # of undef removes a variable), no input, output and errors to the files
@@ -306,7 +512,18 @@ sub program_start {
         { exec @{$opt{argv}}; }
         POSIX::_exit(127);
     }
+    $Started{$pid} = 1;
     return $pid;
+}
+
+# A program a failed test left running is ended with the test.
+END {
+    local $?;
+    if ($$ == $Parent) {
+        for my $pid (sort keys %Started) {
+            child_stop($pid) if waitpid($pid, POSIX::WNOHANG()) == 0;
+        }
+    }
 }
 
 1;

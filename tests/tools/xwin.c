@@ -9,7 +9,8 @@
  *                                window; status 1 when nothing is mapped
  *                                within MS milliseconds. CMD is left running,
  *                                its standard output joined to our standard
- *                                error.
+ *                                error. The window is the client's own, also
+ *                                when a window manager framed it.
  *
  * The map is seen through the root window's SubstructureNotify events, so
  * the time is the server's own notice, not a polling interval.
@@ -49,6 +50,36 @@ static int close_window(Display *dpy, Window w)
     return 0;
 }
 
+/* The client's own window at or below W: the one that carries WM_STATE.
+ * A reparenting window manager maps its frame, not the client's window,
+ * and a close request must go to the client's. W itself when none has. */
+static Window client_window(Display *dpy, Window w, Atom wm_state, int depth)
+{
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char *data = NULL;
+    if (XGetWindowProperty(dpy, w, wm_state, 0, 0, False, AnyPropertyType, &type, &format, &items, &after,
+                           &data) == Success) {
+        if (data)
+            XFree(data);
+        if (type != None)
+            return w;
+    }
+    if (depth > 4)
+        return None;
+    Window root, parent, *children = NULL;
+    unsigned int n = 0;
+    Window found = None;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && found == None; i++)
+            found = client_window(dpy, children[i], wm_state, depth + 1);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
 static int map_wait(Display *dpy, int timeout_ms, char **argv)
 {
     Window root = DefaultRootWindow(dpy);
@@ -75,7 +106,9 @@ static int map_wait(Display *dpy, int timeout_ms, char **argv)
             XEvent ev;
             XNextEvent(dpy, &ev);
             if (ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect) {
-                printf("%.1f %d 0x%lx\n", now_ms() - start, (int)pid, (unsigned long)ev.xmap.window);
+                double ms = now_ms() - start;
+                Window client = client_window(dpy, ev.xmap.window, XInternAtom(dpy, "WM_STATE", False), 0);
+                printf("%.1f %d 0x%lx\n", ms, (int)pid, (unsigned long)(client != None ? client : ev.xmap.window));
                 fflush(stdout);
                 return 0;
             }
