@@ -75,10 +75,14 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
         } else if (vb < e && t[vb].kind == Tok::Ident) {
             size_t after = vb + 1;
             const Name n = t[vb].id;
+            // expr() may add symbols and move the table: s is read only before the first expr()
             const Symbol* s = lookup(n);
             bool paren = after < e && isOp(t[after], Op::LParen);
             bool arrayish = s && (s->isArray || s->isAssociate || baseType(s->checkType()) == "CHARACTER" ||
                                   (s->isResult && n == cur_->name && cur_->resultName == cur_->name));
+            const bool procName = s && (s->isExternal || s->isProcedure || s->isIntrinsic);
+            const bool isParam = s && s->isParam;
+            const bool arrayVar = s && s->isArray;
             size_t pend = paren ? matchParen(t, after) + 1 : after;
             // obj%component: the object is a variable the callee may set
             bool component = false;
@@ -97,9 +101,9 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
                 // a component's type is not the object's; a selector's is its guard's
                 if (component) a.type = intern("?");
                 else if (Name g = guardType(n)) a.type = g;
-                const bool procName = s && (s->isExternal || s->isProcedure || s->isIntrinsic);
-                if (paren && s && s->isArray && !component) checkSubscripts(*s, t, after, matchParen(t, after));
-                if (paren) expr(t, after + 1, matchParen(t, after));  // may add symbols: s is stale after it
+                if (paren && arrayVar && !component)  // no expr() yet: s still holds
+                    checkSubscripts(*s, t, after, matchParen(t, after));
+                if (paren) expr(t, after + 1, matchParen(t, after));
                 // intrinsic functions never change their arguments; intrinsic subroutines may;
                 // an inquiry does not even read them
                 if (cs.intrinsic && cs.asFunction && inquiryArgument(cs.callee, args.size(), a.keyword)) {
@@ -114,7 +118,7 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
                 expr(t, vb, e);
                 a.type = exprType(t, vb, e);
                 a.form = ArgForm::Expression;
-                if (e == vb + 1 && s && s->isParam) a.form = ArgForm::Constant;
+                if (e == vb + 1 && isParam) a.form = ArgForm::Constant;
             }
         } else {
             expr(t, vb, e);
