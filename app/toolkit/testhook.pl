@@ -55,6 +55,8 @@ sub GuiTestHookRead {
 #   files        the file list: one row a line, "+" before a selected one
 #   menus        the menus on the screen: one a line, its entries' labels
 #                joined by "|", the active entry in brackets
+#   found        "X Y W H" of the first character of Find's current match
+#                in a shown text, scrolled into view ("none" without one)
 #   sync         "ok" once every event the display already holds for the
 #                program (keys sent before the question) is handled
 sub GuiTestHookAnswer {
@@ -70,6 +72,7 @@ sub GuiTestHookAnswer {
         return $var ? $$var : 'none';
     }
     return $FrameTitle ? $FrameTitle->cget(-text) : 'none' if $verb eq 'title';
+    return GuiTestHookFound() if $verb eq 'found';
     if ($verb eq 'files') {
         return 'none' unless $FrameListbox;
         my %selected = map { $_ => 1 } $FrameListbox->curselection;
@@ -148,6 +151,24 @@ sub GuiTestHookFind {
         }
     }
     return;
+}
+
+sub GuiTestHookFound {
+    my @todo = Tk::MainWindow::Existing();
+    while (my $w = shift @todo) {
+        next unless $w->viewable;
+        if ($w->isa('Tk::Text')) {
+            my ($start) = $w->tagRanges('findcurrent');
+            if (defined $start) {
+                $w->see($start);
+                $w->update;
+                my @box = $w->bbox($start);
+                return join ' ', $w->rootx + $box[0], $w->rooty + $box[1], @box[2, 3] if @box == 4;
+            }
+        }
+        push @todo, $w->children;
+    }
+    return 'none';
 }
 
 # A notebook draws its tabs itself; the tab of page NAME is where the
