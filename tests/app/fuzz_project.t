@@ -12,13 +12,9 @@ use File::Temp qw(tempdir);
 use QuarlTest;
 use QuarlFuzz;
 
-plan(skip_all => 'no display') unless $ENV{DISPLAY};
 no warnings qw(once redefine);
-my $base = stage_install();
-app_load(base => $base);
-AnalyzerSetup();
 my @shown;
-boxes_script(\@shown);
+my $base = app_main_window(\@shown);
 SetARGV();
 Main(1);
 my $dir = tempdir(CLEANUP => 1);

@@ -9,26 +9,14 @@ use FindBin;
 use lib "$FindBin::Bin/../lib";
 use Test::More;
 use File::Temp qw(tempdir);
-use File::Spec;
 use Fcntl qw(:flock);
 use Errno ();
 use Encode ();
 use QuarlTest;
 
-plan(skip_all => 'no display') unless $ENV{DISPLAY};
-my $build = File::Spec->rel2abs($ENV{QUARL_BUILD} || repo_root() . '/build');
-plan(skip_all => 'no analyzer in this build') unless -x "$build/stage/main/quarl";
 no warnings qw(once redefine);
-app_load(base => "$build/stage");
-AnalyzerSetup();
-my $mw = $main::MW;
 my (@shown, @answers, @picked);
-boxes_script(\@shown);
-*main::GuiDialogWait = do {
-    my $record = \&main::GuiDialogWait;
-    sub { my $r = $record->(@_); return @answers ? shift @answers : $r };
-};
-*main::GuiFileDialogWait = sub { my $a = shift @picked; return defined $a ? $a : '' };
+my $build = app_scripted(\@shown, \@answers, \@picked);
 sub texts  { my @t = map { $_->{text} } @shown; @shown = (); return \@t }
 sub status { return ${$main::Status->cget(-textvariable)} }
 sub tab    { return $main::ReportViewport{$_[0]}->get('1.0', 'end - 1 chars') }

@@ -13,7 +13,7 @@ use POSIX ();
 use Fcntl ();
 use Time::HiRes ();
 
-our @EXPORT = qw(app_load stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
+our @EXPORT = qw(app_load app_scripted stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
                  internal_error_is internal_errors_are font_of balloon_of x_window_wait child_wait
                  boxes_script box_seen e2e_build e2e_shots e2e_base program_start pinned_fonts_ini
                  hook_new hook_ask hook_wait hook_where hook_click keys_to wait_until x_run
@@ -122,7 +122,7 @@ sub app_load {
 # Returns a hash: status (exit status, or -signal), out, err.
 sub run_child {
     my ($code) = @_;
-    my $dir = tempdir('quarlchild-XXXXXX', TMPDIR => 1, CLEANUP => 1);
+    my $dir = File::Temp->newdir('quarlchild-XXXXXX', TMPDIR => 1);
     my ($out, $err) = ("$dir/out", "$dir/err");
     my $pid = fork;
     die "fork: $!" unless defined $pid;
@@ -201,7 +201,7 @@ sub gui_window {
 # screen size ("1024x768"); the server is stopped afterwards.
 sub with_xvfb {
     my ($size, $code) = @_;
-    my $dir = tempdir('quarlx-XXXXXX', TMPDIR => 1, CLEANUP => 1);
+    my $dir = File::Temp->newdir('quarlx-XXXXXX', TMPDIR => 1);
     my $pid = fork;
     die "fork: $!" unless defined $pid;
     if ($pid == 0) {
@@ -233,8 +233,10 @@ sub with_xvfb {
 # A virtual X server may refuse a client that connects the instant another
 # one has left; such a refusal is tried again, any other failure is not.
 sub x_run {
+    # Its directory goes when the call returns, not when the test ends: a
+    # test killed half-way leaves nothing of its many calls behind.
     my (@cmd) = @_;
-    my $dir = tempdir('quarlxrun-XXXXXX', TMPDIR => 1, CLEANUP => 1);
+    my $dir = File::Temp->newdir('quarlxrun-XXXXXX', TMPDIR => 1);
     my $deadline = Time::HiRes::time() + $PATIENCE;
     while (1) {
         my $pid = fork;
@@ -313,18 +315,42 @@ sub box_seen {
 # Scripts the user at the one place where a box waits: each box shown is
 # recorded in SHOWN (see box_seen) and answered by the next of ANSWERS, a
 # label or a routine given the button labels; with none left, the first
-# button is pressed.
+# button is pressed. ANSWERS may be one array reference instead: a queue the
+# test fills as it goes.
 sub boxes_script {
     my ($shown, @answers) = @_;
+    my $queue = @answers == 1 && ref $answers[0] eq 'ARRAY' ? $answers[0] : \@answers;
     no warnings 'redefine';
     *main::GuiDialogWait = sub {
         my ($box) = @_;
         my $seen = box_seen($box);
         push @$shown, $seen;
-        my $answer = @answers ? shift @answers : $seen->{buttons}[0];
+        my $answer = @$queue ? shift @$queue : $seen->{buttons}[0];
         return ref $answer eq 'CODE' ? $answer->($seen->{buttons}) : $answer;
     };
     return;
+}
+
+# The application of the build tree's staged installation, evaluated in the
+# test process with the user scripted: boxes recorded in SHOWN and answered
+# from the queue ANSWERS (see boxes_script), file dialogs answered from the
+# queue PICKED (a name or a list of names; none left: cancelled). Skips the
+# test without a display or an analyzer. Returns the build tree.
+sub app_scripted {
+    my ($shown, $answers, $picked) = @_;
+    require Test::More;
+    Test::More::plan(skip_all => 'no display') unless $ENV{DISPLAY};
+    my $build = e2e_build();
+    Test::More::plan(skip_all => 'no analyzer in this build') unless -x "$build/stage/main/quarl";
+    app_load(base => "$build/stage");
+    main::AnalyzerSetup();
+    boxes_script($shown, $answers);
+    no warnings 'redefine';
+    *main::GuiFileDialogWait = sub {
+        my $answer = shift @$picked;
+        return ref $answer ? @$answer : defined $answer ? $answer : '';
+    };
+    return $build;
 }
 
 # The build tree an end-to-end test runs, as an absolute path.
