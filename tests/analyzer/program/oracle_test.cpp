@@ -166,7 +166,7 @@ TEST_P(Oracle, CallGraphAndUnusedAndUndeclaredFindingsAgree) {
     std::string ft;
     int st = qt::shell("ftnchek -quiet -declare -calltree=reference -usage=all" + files, dir, ft);
     ASSERT_NE(ft.find("List of subprogram references"), std::string::npos)
-        << "ftnchek did not run (status " << st << "); scripts/install-deps installs it\n" << ft;
+        << "ftnchek did not run (status " << st << "); scripts/install-deps --test installs it\n" << ft;
     Graph theirs;
     std::set<Finding> theirFindings;
     parseFtnchek(ft, theirs, theirFindings);

@@ -6,7 +6,7 @@ ROOT=$1
 BUILD=$2
 CXX=${3:-}
 if [ -z "$CXX" ] || ! command -v "$CXX" >/dev/null 2>&1; then
-    echo "clang++ is not installed (scripts/install-deps installs clang)" >&2
+    echo "clang++ is not installed (scripts/install-deps --test installs clang)" >&2
     exit 1
 fi
 cmake -S "$ROOT/tests/analyzer/sanitize" -B "$BUILD" -DQUARL_ROOT="$ROOT" \

@@ -2,6 +2,8 @@
 # Runs the libFuzzer target for a bounded time from a seed corpus made of
 # the fixtures and the example (each seed: some switches, NUL, a source).
 # Usage: fuzz.sh FUZZER FIXTURES EXAMPLES WORKDIR SECONDS
+# A fixed seed (QUARL_FUZZ_SEED, 1) makes a run repeatable on one machine;
+# long runs with other seeds are for hunting, not for the suite.
 set -u
 FUZZER=$1
 FIX=$2
@@ -29,7 +31,7 @@ ex=$(ls "$EX"/*.f | head -n 1)
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$WORK" || exit 1
-"$FUZZER" -max_total_time="$SECS" -max_len=8192 -timeout=10 -rss_limit_mb=1024 \
+"$FUZZER" -seed="${QUARL_FUZZ_SEED:-1}" -max_total_time="$SECS" -max_len=8192 -timeout=10 -rss_limit_mb=1024 \
     -artifact_prefix="$WORK/artifacts/" "$WORK/corpus" > "$WORK/fuzz.log" 2>&1
 status=$?
 tail -n 5 "$WORK/fuzz.log"
