@@ -42,16 +42,29 @@ private:
     bool failed_ = false;
 };
 
-std::string messageLine(const RunContext& ctx, const Diagnostic& d) {
-    std::ostringstream o;
+// Made into one string kept for all (tens of thousands of messages).
+void messageLine(const RunContext& ctx, const Diagnostic& d, std::string& o) {
+    o.clear();
     if (d.file >= 0 && d.file < static_cast<int>(ctx.files.size())) {
-        o << ctx.files[static_cast<size_t>(d.file)].path;
-        if (d.line > 0) o << "(" << d.line << ")";
-        o << ": ";
+        o += ctx.files[static_cast<size_t>(d.file)].path;
+        if (d.line > 0) {
+            o += '(';
+            o += std::to_string(d.line);
+            o += ')';
+        }
+        o += ": ";
     }
-    o << severityName(d.severity) << " " << d.number << ": " << d.text;
-    if (d.unit) o << " [in " << view(d.unit) << "]";
-    return o.str();
+    o += severityName(d.severity);
+    o += ' ';
+    o += std::to_string(d.number);
+    o += ": ";
+    o += d.text;
+    if (d.unit) {
+        o += " [in ";
+        o += view(d.unit);
+        o += ']';
+    }
+    o += '\n';
 }
 
 }  // namespace
@@ -101,13 +114,15 @@ void analysisReport(const RunContext& ctx, std::ostream& out) {
     o << "Messages:\n";
     if (ctx.diags.size() == 0) o << "    none\n";
     int lastFile = -2;
+    std::string line;
     ctx.diags.forEachSorted([&](const Diagnostic& d) {
         if (d.file != lastFile) {
             o << "\n";
             lastFile = d.file;
         }
         if (ctx.messageLines) ctx.messageLines->push_back(static_cast<int>(counter.lines()) + 1);
-        o << messageLine(ctx, d) << "\n";
+        messageLine(ctx, d, line);
+        o << line;
         if (d.suppressed) o << "    suppressed" << (d.reason.empty() ? "" : ": " + d.reason) << "\n";
     });
     o << "\n";
