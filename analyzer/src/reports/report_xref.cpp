@@ -94,9 +94,12 @@ private:
     }
 
     // The items of a symbol's line: packed from column `col`; those that do
-    // not fit follow one per line, right-aligned at the report width.
+    // not fit follow one per line, right-aligned at the report width. With
+    // `flush`, what is made goes there in pieces (a routine may be called
+    // from tens of thousands of places).
     template <class Items>
-    void itemsInto(std::string& out, std::string& line, const Items& items, size_t count, size_t col) const {
+    void itemsInto(std::string& out, std::string& line, const Items& items, size_t count, size_t col,
+                   std::ostream* flush = nullptr) const {
         padTo(line, 0, col);
         bool any = false;
         size_t k = 0;
@@ -116,13 +119,40 @@ private:
             out.append(width_ > it.size() ? width_ - it.size() : 1, ' ');
             out.append(it.data(), it.size());
             out += '\n';
+            if (flush && out.size() >= 65536) {
+                flush->write(out.data(), static_cast<std::streamsize>(out.size()));
+                out.clear();
+            }
         }
     }
 
-    void items(std::string first, const std::vector<std::string>& refs, size_t col) {
+    // Items made one at a time when asked for: "(UNIT) LINE-KIND" of each
+    // place a routine is called or a COMMON block declared. The view holds
+    // until the next item is asked for.
+    template <class Place>
+    struct PlaceItems {
+        const XrefWriter& w;
+        const std::vector<std::pair<const Unit*, const Place*>>& places;
+        mutable std::string buf;
+        std::string_view operator[](size_t k) const {
+            const Unit* u = places[k].first;
+            const Place* p = places[k].second;
+            buf.assign("(");
+            w.appendName(buf, u->name);
+            buf += ") ";
+            buf += std::to_string(p->line);
+            buf += w.placeKind(*p);
+            return buf;
+        }
+    };
+    static const char* placeKind(const CallSite& c) { return c.asFunction ? "-FUN" : "-SUB"; }
+    static const char* placeKind(const CommonDecl&) { return "-COM"; }
+
+    template <class Place>
+    void items(std::string first, const std::vector<std::pair<const Unit*, const Place*>>& places, size_t col) {
         std::string out;
-        itemsInto(out, first, refs, refs.size(), col);
-        o_ << out;
+        itemsInto(out, first, PlaceItems<Place>{*this, places, {}}, places.size(), col, &o_);
+        o_.write(out.data(), static_cast<std::streamsize>(out.size()));
     }
 
     void unit(const Unit& u) {
@@ -236,24 +266,17 @@ private:
                 else
                     o_ << head << pad(asFunc[n] ? "FUNCTION" : "SUBROUTINE", 11) << " not defined\n";
                 auto it = calls.find(n);
-                if (it != calls.end()) {
-                    std::vector<std::string> at;
-                    at.reserve(it->second.size());
-                    for (const auto& uc : it->second)
-                        at.push_back("(" + name(uc.first->name) + ") " + std::to_string(uc.second->line) + "-" +
-                                     (uc.second->asFunction ? "FUN" : "SUB"));
-                    items(std::string(8, ' ') + "called at", at, 20);
-                }
+                if (it != calls.end()) items(std::string(8, ' ') + "called at", it->second, 20);
                 else o_ << "        never called\n";
             }
             o_ << "\n";
         }
-        std::map<std::string, std::vector<std::string>> commons;
+        std::map<std::string, std::vector<std::pair<const Unit*, const CommonDecl*>>> commons;
         std::map<std::string, std::pair<int, int>> firstDef;
         for (const Unit* u : units)
             for (const auto& c : u->commons) {
                 std::string b = c.block ? "/" + str(c.block) + "/" : "//";
-                commons[b].push_back("(" + name(u->name) + ") " + std::to_string(c.line) + "-COM");
+                commons[b].push_back({u, &c});
                 firstDef.emplace(b, std::make_pair(c.file, c.line));
             }
         if (!commons.empty() && !filter("no_common_variables")) {
