@@ -15,6 +15,7 @@
 #include "driver/parent_watch.hpp"
 #include "checks/global_checks.hpp"
 #include "checks/local_checks.hpp"
+#include "checks/unit_checks.hpp"
 #include "parsing/parser.hpp"
 #include "reports/finding_reports.hpp"
 #include "reports/reports.hpp"
@@ -99,6 +100,12 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
     SourceReader reader(opt, diags, files);
     reader.setSuppressions(&suppressions);
     Parser parser(opt, diags, prog);
+    // a unit's labels are checked as it ends, and go
+    parser.onUnitEnded([&diags](Unit& u) {
+        checkLabels(u, diags);
+        std::vector<LabelDef>().swap(u.labelsDefined);
+        std::vector<LabelUse>().swap(u.labelsUsed);
+    });
     std::vector<int> topFiles;
     {
         // reports name files by their full paths (the directory asked once)
@@ -138,8 +145,7 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
             opt.notes.push_back("-Muselbt: no library description (.lbt) files were found");
         for (const auto& p : problems) out << "quarl: note: library description " << p << "\n";
     }
-    runLocalChecks(prog, index, opt, diags);
-    prog.releaseUnitCheckFacts();
+    runLocalChecks(prog, index, opt, diags, [&prog](size_t i) { Program::releaseUnitCheckFacts(*prog.units[i]); });
     std::vector<std::string> paths;
     for (const auto& f : files) paths.push_back(f.path);
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags, [&prog] { prog.releaseArguments(); });

@@ -67,15 +67,13 @@ void Program::releaseArguments() {
     }
 }
 
-void Program::releaseUnitCheckFacts() {
-    for (auto& u : units) {
-        std::vector<LabelDef>().swap(u->labelsDefined);
-        std::vector<LabelUse>().swap(u->labelsUsed);
-        std::vector<ReadBeforeSet>().swap(u->readsBeforeSet);
-        std::vector<Redefinition>().swap(u->redefinitions);
-        std::vector<BadSubscript>().swap(u->badSubscripts);
-        std::vector<std::vector<Name>>().swap(u->equivalences);
-    }
+void Program::releaseUnitCheckFacts(Unit& u) {
+    std::vector<LabelDef>().swap(u.labelsDefined);
+    std::vector<LabelUse>().swap(u.labelsUsed);
+    std::vector<ReadBeforeSet>().swap(u.readsBeforeSet);
+    std::vector<Redefinition>().swap(u.redefinitions);
+    std::vector<BadSubscript>().swap(u.badSubscripts);
+    std::vector<std::vector<Name>>().swap(u.equivalences);
 }
 
 Name Unit::implicitType(Name n) const {

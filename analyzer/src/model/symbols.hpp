@@ -258,7 +258,7 @@ struct Program {
     // the checks inside units the labels and the facts of the flow checks,
     // after the checks across units the actual arguments. The reports keep
     // units, symbols, calls and COMMON blocks.
-    void releaseUnitCheckFacts();
+    static void releaseUnitCheckFacts(Unit& u);  // one unit's, as soon as its checks are done
     void releaseArguments();
     // Procedures reached other than by a call: type-bound bindings, procedure
     // pointer targets, procedures passed on.
