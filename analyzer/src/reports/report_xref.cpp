@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "reports/reports.hpp"
 
@@ -231,46 +232,66 @@ private:
         o_.write(b.data(), static_cast<std::streamsize>(b.size()));
     }
 
-    void globals(const std::vector<const Unit*>& units) {
-        std::set<const Unit*> in(units.begin(), units.end());
-        // routines defined or called in this program; the items of a
-        // routine's calls are written when it is listed (a large program
-        // makes tens of thousands)
-        std::map<std::string, std::vector<std::pair<const Unit*, const CallSite*>>> calls;
-        std::map<std::string, bool> asFunc;
-        for (const Unit* u : units)
-            for (const auto& c : u->calls) {
-                if (c.intrinsic || c.typeBound) continue;
-                calls[str(c.callee)].push_back({u, &c});
-                asFunc[str(c.callee)] = c.asFunction;
+    // The routines defined or called in a program, in alphabetical order
+    // (the names' ranks), each with the places it is called from. The calls
+    // are numbered through the units (unit i's from base[i]) and only their
+    // numbers sorted: a large program makes tens of thousands.
+    void routines(const std::vector<const Unit*>& units) {
+        o_ << "  Routines:\n";
+        std::vector<std::uint32_t> base(units.size() + 1, 0);
+        for (size_t i = 0; i < units.size(); ++i)
+            base[i + 1] = base[i] + static_cast<std::uint32_t>(units[i]->calls.size());
+        auto callOf = [&](std::uint32_t n) -> std::pair<const Unit*, const CallSite*> {
+            size_t i = static_cast<size_t>(std::upper_bound(base.begin(), base.end(), n) - base.begin()) - 1;
+            return {units[i], &units[i]->calls[n - base[i]]};
+        };
+        std::vector<std::uint32_t> calls;
+        for (size_t i = 0; i < units.size(); ++i)
+            for (std::uint32_t k = 0; k < units[i]->calls.size(); ++k) {
+                const CallSite& c = units[i]->calls[k];
+                if (!c.intrinsic && !c.typeBound) calls.push_back(base[i] + k);
             }
-        if (!filter("no_routines")) {
-            o_ << "  Routines:\n";
-            std::set<std::string> names;
-            for (const Unit* u : units)
-                if (u->kind != UnitKind::Program && u->kind != UnitKind::Module) names.insert(str(u->name));
-            for (const auto& kv : calls) names.insert(kv.first);
-            std::map<std::string, const Unit*> byName;
-            for (const Unit* u : units) byName[str(u->name)] = u;
-            for (const auto& n : names) {
-                auto found = byName.find(n);
-                const Unit* def = found != byName.end() ? found->second : ctx_.index.global(quarl::names().find(n));
-                std::string head = "    " + pad(name(n), 14) + " ";
-                const LibraryRoutine* lr = ctx_.library.find(n);
-                if (lr && (!def || ctx_.opt.useLbtFirst))
-                    o_ << head << pad(unitKindName(lr->kind), 11) << " defined at line " << lr->line << " of "
-                       << lr->file << "\n";
-                else if (def)
-                    o_ << head << pad(unitKindName(def->kind), 11) << " defined at line " << def->startLine << " of "
-                       << path(def->file) << "\n";
-                else
-                    o_ << head << pad(asFunc[n] ? "FUNCTION" : "SUBROUTINE", 11) << " not defined\n";
-                auto it = calls.find(n);
-                if (it != calls.end()) items(std::string(8, ' ') + "called at", it->second, 20);
-                else o_ << "        never called\n";
-            }
-            o_ << "\n";
+        std::stable_sort(calls.begin(), calls.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return rank_[callOf(a).second->callee] < rank_[callOf(b).second->callee];
+        });
+        std::vector<Name> names;
+        std::unordered_map<Name, const Unit*> byName;  // the last unit of a name
+        for (const Unit* u : units) {
+            if (u->kind != UnitKind::Program && u->kind != UnitKind::Module) names.push_back(u->name);
+            byName[u->name] = u;
         }
+        for (std::uint32_t n : calls) names.push_back(callOf(n).second->callee);
+        std::sort(names.begin(), names.end(), [&](Name a, Name b) { return rank_[a] < rank_[b]; });
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        auto next = calls.begin();
+        std::vector<std::pair<const Unit*, const CallSite*>> at;
+        for (Name n : names) {
+            // the calls of n: those of the names before it are passed
+            while (next != calls.end() && rank_[callOf(*next).second->callee] < rank_[n]) ++next;
+            at.clear();
+            for (; next != calls.end() && callOf(*next).second->callee == n; ++next) at.push_back(callOf(*next));
+            auto found = byName.find(n);
+            const Unit* def = found != byName.end() ? found->second : ctx_.index.global(n);
+            const std::string text = str(n);
+            std::string head = "    " + pad(name(text), 14) + " ";
+            const LibraryRoutine* lr = ctx_.library.find(text);
+            if (lr && (!def || ctx_.opt.useLbtFirst))
+                o_ << head << pad(unitKindName(lr->kind), 11) << " defined at line " << lr->line << " of " << lr->file
+                   << "\n";
+            else if (def)
+                o_ << head << pad(unitKindName(def->kind), 11) << " defined at line " << def->startLine << " of "
+                   << path(def->file) << "\n";
+            else
+                o_ << head << pad(!at.empty() && at.back().second->asFunction ? "FUNCTION" : "SUBROUTINE", 11)
+                   << " not defined\n";
+            if (!at.empty()) items(std::string(8, ' ') + "called at", at, 20);
+            else o_ << "        never called\n";
+        }
+        o_ << "\n";
+    }
+
+    void globals(const std::vector<const Unit*>& units) {
+        if (!filter("no_routines")) routines(units);
         std::map<std::string, std::vector<std::pair<const Unit*, const CommonDecl*>>> commons;
         std::map<std::string, std::pair<int, int>> firstDef;
         for (const Unit* u : units)
