@@ -20,25 +20,27 @@ void Diagnostics::add(int number, int file, int line, Name unit, const std::vect
     const MessageDef* def = findMessage(number);
     if (!def) return;
     const size_t argCount = std::min<size_t>(args.size(), 65535);
+    const size_t relatedCount = std::min<size_t>(related.size(), 65535);
     size_t bytes = 0;
     for (size_t k = 0; k < argCount; ++k) bytes += args[k].size() + 1;
-    for (const Location& l : related) bytes += l.note.size();
+    for (size_t k = 0; k < relatedCount; ++k) bytes += related[k].note.size();
     Stored st{file,
               line,
               unit,
               reserveText(bytes),
               static_cast<std::uint32_t>(stored_.size()),
               static_cast<std::uint32_t>(related_.size()),
-              static_cast<std::uint32_t>(related.size()),
               static_cast<std::uint16_t>(number),
               static_cast<std::uint16_t>(std::clamp(column, 0, 65535)),
-              static_cast<std::uint16_t>(argCount)};
+              static_cast<std::uint16_t>(argCount),
+              static_cast<std::uint16_t>(relatedCount)};
     std::string& text = pool_.back();
     for (size_t k = 0; k < argCount; ++k) {
         text += args[k];
         text += '\0';
     }
-    for (const Location& l : related) {
+    for (size_t k = 0; k < relatedCount; ++k) {
+        const Location& l = related[k];
         related_.push_back({l.file, l.line, l.column, static_cast<std::uint32_t>(l.note.size())});
         text += l.note;
     }

@@ -70,8 +70,8 @@ private:
         Name unit;
         std::uint32_t text;     // where its values and notes stand in the pool (pooled())
         std::uint32_t order;    // the order given
-        std::uint32_t related, relatedCount;  // its places in related_
-        std::uint16_t number, column, argCount;
+        std::uint32_t related;  // the first of its places in related_
+        std::uint16_t number, column, argCount, relatedCount;
     };
     // A place of a message; its note follows the message's values in the pool.
     struct StoredLocation {

@@ -157,8 +157,11 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
                          !opt.baselineWriteFile.empty();
     FindingSet findings =
         settleFindings(diags, suppressions, files, opt, opt.baselineFile.empty() ? nullptr : &baseline, details);
+    // the report lines of the messages, for the findings that name them
     std::vector<int> messageLines;
-    RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles, &messageLines};
+    messageLines.reserve(findings.list.size());
+    RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles,
+                   findings.list.empty() ? nullptr : &messageLines};
     ctx.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     struct Report {
