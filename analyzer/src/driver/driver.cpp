@@ -150,6 +150,7 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
     for (const auto& f : files) paths.push_back(f.path);
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags, [&prog] { prog.releaseArguments(); });
     prog.releaseArguments();
+    prog.releaseCommonMembers();
 
     if (parentGone()) return 2;
     // fingerprints and columns need the findings' lines read again

@@ -67,6 +67,11 @@ void Program::releaseArguments() {
     }
 }
 
+void Program::releaseCommonMembers() {
+    for (auto& u : units)
+        for (auto& c : u->commons) std::vector<Name>().swap(c.members);
+}
+
 void Program::releaseUnitCheckFacts(Unit& u) {
     std::vector<LabelDef>().swap(u.labelsDefined);
     std::vector<LabelUse>().swap(u.labelsUsed);

@@ -260,6 +260,7 @@ struct Program {
     // units, symbols, calls and COMMON blocks.
     static void releaseUnitCheckFacts(Unit& u);  // one unit's, as soon as its checks are done
     void releaseArguments();
+    void releaseCommonMembers();  // the members of COMMON statements: read by the checks across units only
     // Procedures reached other than by a call: type-bound bindings, procedure
     // pointer targets, procedures passed on.
     std::vector<Name> referencedProcedures;

@@ -154,6 +154,8 @@ void Parser::closeUnit(int line) {
     cur_->redefinitions.shrink_to_fit();
     cur_->badSubscripts.shrink_to_fit();
     cur_->symbols.shrink_to_fit();
+    cur_->commons.shrink_to_fit();
+    for (auto& c : cur_->commons) c.members.shrink_to_fit();
     cur_->compactIndex();
     if (unitEnded_) unitEnded_(*cur_);
     for (const auto& b : blocks_) {
