@@ -59,6 +59,7 @@ Diagnostic Diagnostics::make(const Stored& st) const {
     d.column = st.column;
     d.unit = st.unit;
     const char* p = pooled(st.text);
+    d.args.reserve(st.argCount);
     for (size_t k = 0; k < st.argCount; ++k) {
         d.args.emplace_back(p);
         p += d.args.back().size() + 1;

@@ -179,6 +179,7 @@ private:
     bool conditionalInLoop() const;
     Name guardType(Name n) const;
     void checkSubscripts(const Symbol& s, const Toks& t, size_t open, size_t close);
+    std::vector<std::pair<size_t, size_t>> subscripts_;  // checkSubscripts' list, its room kept
     void portability(const std::string& feature, bool f90Feature);
     bool excluded(Name n) const;
     void checkTruncation(const Toks& t, size_t lhs, size_t eq);

@@ -12,10 +12,10 @@ namespace quarl {
 
 namespace {
 
-// Passes text on in large pieces, counting its lines.
+// Passes text on in large pieces, counting its lines when asked to.
 class LineCountingBuf : public PieceStreamBuf {
 public:
-    explicit LineCountingBuf(std::streambuf* to) : to_(to), counted_(pbase()) {}
+    LineCountingBuf(std::streambuf* to, bool counting) : to_(to), counted_(pbase()), counting_(counting) {}
     ~LineCountingBuf() override { drain(); }
     // The lines written so far.
     long lines() {
@@ -28,7 +28,7 @@ public:
 protected:
     bool take(const char* p, std::streamsize n) override {
         // of the gathered bytes, those lines() has not counted yet
-        lines_ += std::count(p == pbase() ? counted_ : p, p + n, '\n');
+        if (counting_) lines_ += std::count(p == pbase() ? counted_ : p, p + n, '\n');
         counted_ = pbase();
         if (n > 0 && to_->sputn(p, n) != n) failed_ = true;
         return !failed_;
@@ -39,6 +39,7 @@ private:
     std::streambuf* to_;
     const char* counted_;
     long lines_ = 0;
+    const bool counting_;
     bool failed_ = false;
 };
 
@@ -70,7 +71,7 @@ void messageLine(const RunContext& ctx, const Diagnostic& d, std::string& o) {
 }  // namespace
 
 void analysisReport(const RunContext& ctx, std::ostream& out) {
-    LineCountingBuf counter(out.rdbuf());
+    LineCountingBuf counter(out.rdbuf(), ctx.messageLines != nullptr);
     std::ostream o(&counter);
     o << reportHeader(ctx, "Analysis Report");
     const Options& opt = ctx.opt;

@@ -59,17 +59,20 @@ private:
     std::string name(Name n) const { return x_.lower ? lowerName(str(n)) : str(n); }
     const std::string& path(int f) const { return ctx_.files[static_cast<size_t>(f)].path; }
 
-    std::string className(const Symbol& s) const {
-        if (s.isStmtFunc) return "stmt func";
-        if (s.isIntrinsic) return "intrinsic";
-        if (s.isProcedure || s.isExternal) return s.usedAsFunc ? "function" : "subroutine";
-        if (s.isParam) return "parameter";
-        if (s.isResult) return "result";
-        if (s.isDummy) return "argument";
-        if (s.inCommon) return "common " + (s.common == kw::SLASHES_ ? std::string("//") : "/" + str(s.common) + "/");
-        if (s.fromModule) return "module";
-        if (s.fromHost) return "host";
-        return s.isArray ? "array" : "variable";
+    static void appendClass(std::string& out, const Symbol& s) {
+        if (s.isStmtFunc) out += "stmt func";
+        else if (s.isIntrinsic) out += "intrinsic";
+        else if (s.isProcedure || s.isExternal) out += s.usedAsFunc ? "function" : "subroutine";
+        else if (s.isParam) out += "parameter";
+        else if (s.isResult) out += "result";
+        else if (s.isDummy) out += "argument";
+        else if (s.inCommon) {
+            out += "common /";
+            if (s.common != kw::SLASHES_) out += view(s.common);
+            out += '/';
+        } else if (s.fromModule) out += "module";
+        else if (s.fromHost) out += "host";
+        else out += s.isArray ? "array" : "variable";
     }
 
     bool shown(const Symbol& s) const {
@@ -201,11 +204,15 @@ private:
             line += ' ';
             size_t typeAt = line.size();
             if (!s.calledAsSub) line += view(s.type);
-            if (s.isArray) line += "(" + std::to_string(s.rank) + "D)";
+            if (s.isArray) {
+                line += '(';
+                line += std::to_string(s.rank);
+                line += "D)";
+            }
             padTo(line, typeAt, typeW - 1);
             line += ' ';
             size_t classAt = line.size();
-            line += className(s);
+            appendClass(line, s);
             padTo(line, classAt, classW - 1);
             line += ' ';
             if (numbered) {
@@ -245,31 +252,31 @@ private:
             size_t i = static_cast<size_t>(std::upper_bound(base.begin(), base.end(), n) - base.begin()) - 1;
             return {units[i], &units[i]->calls[n - base[i]]};
         };
-        std::vector<std::uint32_t> calls;
+        // (the callee's rank, the call's number): sorted, the calls of each
+        // routine together and in the order of the units and their calls
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;
         for (size_t i = 0; i < units.size(); ++i)
             for (std::uint32_t k = 0; k < units[i]->calls.size(); ++k) {
                 const CallSite& c = units[i]->calls[k];
-                if (!c.intrinsic && !c.typeBound) calls.push_back(base[i] + k);
+                if (!c.intrinsic && !c.typeBound) calls.push_back({rank_[c.callee], base[i] + k});
             }
-        std::stable_sort(calls.begin(), calls.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return rank_[callOf(a).second->callee] < rank_[callOf(b).second->callee];
-        });
+        std::sort(calls.begin(), calls.end());
         std::vector<Name> names;
         std::unordered_map<Name, const Unit*> byName;  // the last unit of a name
         for (const Unit* u : units) {
             if (u->kind != UnitKind::Program && u->kind != UnitKind::Module) names.push_back(u->name);
             byName[u->name] = u;
         }
-        for (std::uint32_t n : calls) names.push_back(callOf(n).second->callee);
+        for (const auto& rc : calls) names.push_back(callOf(rc.second).second->callee);
         std::sort(names.begin(), names.end(), [&](Name a, Name b) { return rank_[a] < rank_[b]; });
         names.erase(std::unique(names.begin(), names.end()), names.end());
         auto next = calls.begin();
         std::vector<std::pair<const Unit*, const CallSite*>> at;
         for (Name n : names) {
             // the calls of n: those of the names before it are passed
-            while (next != calls.end() && rank_[callOf(*next).second->callee] < rank_[n]) ++next;
+            while (next != calls.end() && next->first < rank_[n]) ++next;
             at.clear();
-            for (; next != calls.end() && callOf(*next).second->callee == n; ++next) at.push_back(callOf(*next));
+            for (; next != calls.end() && next->first == rank_[n]; ++next) at.push_back(callOf(next->second));
             auto found = byName.find(n);
             const Unit* def = found != byName.end() ? found->second : ctx_.index.global(n);
             const std::string text = str(n);
