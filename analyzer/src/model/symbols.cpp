@@ -63,7 +63,7 @@ Symbol& Unit::sym(Name n, int file, int line) {
 void Program::releaseArguments() {
     for (auto& u : units) {
         std::vector<ActualArg>().swap(u->args);
-        for (auto& c : u->calls) c.argBegin = 0, c.argCount = 0;
+        for (auto& c : u->calls) c.argBegin = 0, c.argCount = 0, c.keywords = false;
     }
 }
 
