@@ -16,7 +16,7 @@ std::uint32_t Diagnostics::reserveText(size_t bytes) {
 
 void Diagnostics::add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
                       std::vector<Location> related, int column) {
-    if (!switches_.isEnabled(number)) return;
+    if (countsOnly_ || !switches_.isEnabled(number)) return;
     const MessageDef* def = findMessage(number);
     if (!def) return;
     const size_t argCount = std::min<size_t>(args.size(), 65535);
@@ -185,7 +185,21 @@ int Diagnostics::count(Severity s) const {
     return counts_[static_cast<int>(s)];
 }
 
+void Diagnostics::keepCountsOnly() {
+    if (settled_ || countsOnly_) return;
+    order();
+    keptByNumber_ = countsByNumber();
+    keptSize_ = stored_.size();
+    std::deque<Stored>().swap(stored_);
+    std::vector<std::string>().swap(pool_);
+    std::deque<StoredLocation>().swap(related_);
+    std::vector<Diagnostic>().swap(list_);
+    listKind_ = 0;
+    countsOnly_ = true;
+}
+
 std::map<int, int> Diagnostics::countsByNumber() const {
+    if (countsOnly_) return keptByNumber_;
     std::map<int, int> m;
     if (settled_) {
         for (const Diagnostic& d : list_)

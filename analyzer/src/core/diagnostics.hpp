@@ -59,10 +59,13 @@ public:
     void replace(std::vector<Diagnostic> list);
     size_t size() const {
         order();
-        return settled_ ? list_.size() : stored_.size();
+        return settled_ ? list_.size() : countsOnly_ ? keptSize_ : stored_.size();
     }
     int count(Severity s) const;  // suppressed ones not counted
     std::map<int, int> countsByNumber() const;
+    // Once the messages are written and nothing reads them one by one any
+    // more: they go, their counts stay (a settled list stays as it is).
+    void keepCountsOnly();
 
 private:
     struct Stored {
@@ -95,6 +98,9 @@ private:
     mutable int listKind_ = 0;  // 0 not made, 1 as given, 2 sorted
     mutable bool ordered_ = true;
     bool settled_ = false;  // list_ holds the settled messages
+    bool countsOnly_ = false;  // the messages have gone: only their counts are left
+    size_t keptSize_ = 0;
+    std::map<int, int> keptByNumber_;
 
     void order() const;
     Diagnostic make(const Stored& st) const;

@@ -188,6 +188,8 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
             return 2;
         }
         written.push_back(file.target());
+        // the other reports read only the counts, and no findings are written one by one
+        if (r.write == analysisReport && findings.list.empty()) diags.keepCountsOnly();
     }
     auto line = messageLines.begin();
     for (auto& f : findings.list)
