@@ -97,15 +97,6 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
     std::vector<SourceFile> files;
     Program prog;
     Suppressions suppressions;
-    SourceReader reader(opt, diags, files);
-    reader.setSuppressions(&suppressions);
-    Parser parser(opt, diags, prog);
-    // a unit's labels are checked as it ends, and go
-    parser.onUnitEnded([&diags](Unit& u) {
-        checkLabels(u, diags);
-        std::vector<LabelDef>().swap(u.labelsDefined);
-        std::vector<LabelUse>().swap(u.labelsUsed);
-    });
     std::vector<int> topFiles;
     {
         // reports name files by their full paths (the directory asked once)
@@ -118,18 +109,31 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
             if (!ec) f = abs.lexically_normal().string();
         }
     }
-    for (const auto& f : opt.files) {
-        if (parentGone()) return 2;  // nobody waits for the reports any more
-        int idx = reader.fileFor(f);
-        if (std::find(topFiles.begin(), topFiles.end(), idx) != topFiles.end()) {
-            // the same file twice would define all its routines twice
-            out << "quarl: note: " << f << " is named more than once; analyzed once\n";
-            continue;
+    {
+        // the reader and the parser, with what they keep while reading (the
+        // included texts, the names of files), go when all is read
+        SourceReader reader(opt, diags, files);
+        reader.setSuppressions(&suppressions);
+        Parser parser(opt, diags, prog);
+        // a unit's labels are checked as it ends, and go
+        parser.onUnitEnded([&diags](Unit& u) {
+            checkLabels(u, diags);
+            std::vector<LabelDef>().swap(u.labelsDefined);
+            std::vector<LabelUse>().swap(u.labelsUsed);
+        });
+        for (const auto& f : opt.files) {
+            if (parentGone()) return 2;  // nobody waits for the reports any more
+            int idx = reader.fileFor(f);
+            if (std::find(topFiles.begin(), topFiles.end(), idx) != topFiles.end()) {
+                // the same file twice would define all its routines twice
+                out << "quarl: note: " << f << " is named more than once; analyzed once\n";
+                continue;
+            }
+            topFiles.push_back(idx);
+            parser.begin(idx);
+            reader.load(f, [&parser](Statement&& st) { parser.statement(st); });
+            parser.end();
         }
-        topFiles.push_back(idx);
-        parser.begin(idx);
-        reader.load(f, [&parser](Statement&& st) { parser.statement(st); });
-        parser.end();
     }
     linkUnits(prog, diags, opt);
     ProgramIndex index(prog);
