@@ -61,6 +61,12 @@ bool startsUpper(std::string_view s, const char* word) {
 // Removes a trailing "!" comment, honouring character constants; the quote
 // state carries over continuation lines.
 std::string_view stripComment(std::string_view s, char& quote) {
+    // most lines hold no quote and no "!": looked for at memchr's speed
+    const char* p = s.data();
+    const size_t n = s.size();
+    if (quote ? !std::memchr(p, quote, n)
+              : !std::memchr(p, '!', n) && !std::memchr(p, '\'', n) && !std::memchr(p, '"', n))
+        return s;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (quote) {
