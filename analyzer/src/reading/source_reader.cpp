@@ -64,6 +64,7 @@ std::string_view stripComment(std::string_view s, char& quote) {
     // most lines hold no quote and no "!": looked for at memchr's speed
     const char* p = s.data();
     const size_t n = s.size();
+    if (n == 0) return s;  // an empty view may have no data at all
     if (quote ? !std::memchr(p, quote, n)
               : !std::memchr(p, '!', n) && !std::memchr(p, '\'', n) && !std::memchr(p, '"', n))
         return s;
