@@ -236,10 +236,9 @@ std::shared_ptr<const SourceReader::FileText> SourceReader::textOf(int file, boo
         std::string& text = t->text;
         char* const data = text.data();
         const size_t size = text.size();
-        // NUL bytes are rare: looked for at memchr's speed, replaced only if there
-        for (char* z = static_cast<char*>(std::memchr(data, '\0', size)); z;
-             z = static_cast<char*>(std::memchr(z + 1, '\0', static_cast<size_t>(data + size - z - 1))))
-            *z = ' ';
+        // NUL bytes are rare: the first looked for at memchr's speed, the
+        // rest replaced from there in one pass (a file may be all NULs)
+        if (char* z = static_cast<char*>(std::memchr(data, '\0', size))) std::replace(z, data + size, '\0', ' ');
         for (size_t b = 0; b < size;) {
             const char* nl = static_cast<const char*>(std::memchr(data + b, '\n', size - b));
             size_t end = nl ? static_cast<size_t>(nl - data) : size;
