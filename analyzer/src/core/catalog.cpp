@@ -120,6 +120,9 @@ bool MessageSwitches::isEnabled(int number) const {
 
 std::string formatMessage(const MessageDef& def, const std::vector<std::string>& args) {
     std::string out;
+    size_t size = std::strlen(def.text);
+    for (const auto& a : args) size += a.size();
+    out.reserve(size);
     size_t next = 0;
     const char* p = def.text;
     // the text between the places in one piece

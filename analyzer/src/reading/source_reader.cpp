@@ -173,6 +173,15 @@ std::string SourceReader::fileKey(const std::string& path) {
 }
 
 int SourceReader::fileIndex(const std::string& path, bool isInclude) {
+    // a path given before: its file without asking the file system again
+    auto known = byPath_.find(path);
+    if (known != byPath_.end()) return known->second;
+    const int idx = fileIndexByKey(path, isInclude);
+    byPath_.emplace(path, idx);
+    return idx;
+}
+
+int SourceReader::fileIndexByKey(const std::string& path, bool isInclude) {
     std::string key = fileKey(path);
     if (key.empty()) key = path;
     auto it = index_.find(key);
