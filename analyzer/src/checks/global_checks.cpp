@@ -7,12 +7,7 @@
 
 namespace quarl {
 
-bool hasKeywords(const Unit& u, const CallSite& c) {
-    const ActualArg* a = u.argsOf(c);
-    for (size_t k = 0; k < c.argCount; ++k)
-        if (a[k].keyword) return true;
-    return false;
-}
+bool hasKeywords(const Unit&, const CallSite& c) { return c.keywords; }
 
 void GlobalChecks::run(const std::function<void()>& argumentsDone) {
     routinesDefinedTwice();

@@ -1,6 +1,7 @@
 #include "core/catalog.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quarl {
 
@@ -119,16 +120,19 @@ bool MessageSwitches::isEnabled(int number) const {
 
 std::string formatMessage(const MessageDef& def, const std::vector<std::string>& args) {
     std::string out;
+    size_t size = std::strlen(def.text);
+    for (const auto& a : args) size += a.size();
+    out.reserve(size);
     size_t next = 0;
-    for (const char* p = def.text; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            out += next < args.size() ? args[next] : std::string("?");
-            ++next;
-            ++p;
-        } else {
-            out += *p;
-        }
+    const char* p = def.text;
+    // the text between the places in one piece
+    for (const char* at; (at = std::strstr(p, "%s")) != nullptr; p = at + 2) {
+        out.append(p, static_cast<size_t>(at - p));
+        if (next < args.size()) out += args[next];
+        else out += '?';
+        ++next;
     }
+    out += p;
     return out;
 }
 

@@ -5,21 +5,44 @@
 
 namespace quarl {
 
+std::uint32_t Diagnostics::reserveText(size_t bytes) {
+    constexpr size_t kBlock = 65536;
+    if (pool_.empty() || pool_.back().size() + bytes > pool_.back().capacity() || pool_.back().size() >= kBlock) {
+        pool_.emplace_back();
+        pool_.back().reserve(std::max(bytes, kBlock));
+    }
+    return static_cast<std::uint32_t>(((pool_.size() - 1) << 16) | pool_.back().size());
+}
+
 void Diagnostics::add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
                       std::vector<Location> related, int column) {
-    if (!switches_.isEnabled(number)) return;
+    if (countsOnly_ || !switches_.isEnabled(number)) return;
     const MessageDef* def = findMessage(number);
     if (!def) return;
-    Stored st{file, line, unit, static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(stored_.size()), -1,
-              static_cast<std::uint16_t>(number), static_cast<std::uint16_t>(std::clamp(column, 0, 65535)),
-              static_cast<std::uint16_t>(std::min<size_t>(args.size(), 65535))};
-    for (size_t k = 0; k < st.argCount; ++k) {
-        pool_ += args[k];
-        pool_ += '\0';
+    const size_t argCount = std::min<size_t>(args.size(), 65535);
+    const size_t relatedCount = std::min<size_t>(related.size(), 65535);
+    size_t bytes = 0;
+    for (size_t k = 0; k < argCount; ++k) bytes += args[k].size() + 1;
+    for (size_t k = 0; k < relatedCount; ++k) bytes += related[k].note.size();
+    Stored st{file,
+              line,
+              unit,
+              reserveText(bytes),
+              static_cast<std::uint32_t>(stored_.size()),
+              static_cast<std::uint32_t>(related_.size()),
+              static_cast<std::uint16_t>(number),
+              static_cast<std::uint16_t>(std::clamp(column, 0, 65535)),
+              static_cast<std::uint16_t>(argCount),
+              static_cast<std::uint16_t>(relatedCount)};
+    std::string& text = pool_.back();
+    for (size_t k = 0; k < argCount; ++k) {
+        text += args[k];
+        text += '\0';
     }
-    if (!related.empty()) {
-        st.related = static_cast<std::int32_t>(related_.size());
-        related_.push_back(std::move(related));
+    for (size_t k = 0; k < relatedCount; ++k) {
+        const Location& l = related[k];
+        related_.push_back({l.file, l.line, l.column, static_cast<std::uint32_t>(l.note.size())});
+        text += l.note;
     }
     stored_.push_back(st);
     ordered_ = false;
@@ -35,13 +58,19 @@ Diagnostic Diagnostics::make(const Stored& st) const {
     d.line = st.line;
     d.column = st.column;
     d.unit = st.unit;
-    const char* p = pool_.data() + st.args;
+    const char* p = pooled(st.text);
+    d.args.reserve(st.argCount);
     for (size_t k = 0; k < st.argCount; ++k) {
         d.args.emplace_back(p);
         p += d.args.back().size() + 1;
     }
     if (def) d.text = formatMessage(*def, d.args);
-    if (st.related >= 0) d.related = related_[static_cast<size_t>(st.related)];
+    d.related.reserve(st.relatedCount);
+    for (size_t k = 0; k < st.relatedCount; ++k) {
+        const StoredLocation& l = related_[st.related + k];
+        d.related.push_back({l.file, l.line, l.column, std::string(p, l.noteSize)});
+        p += l.noteSize;
+    }
     return d;
 }
 
@@ -56,8 +85,8 @@ void Diagnostics::order() const {
     // a message given again at the same place with the same values is one
     auto sameValues = [this](const Stored& a, const Stored& b) {
         if (a.argCount != b.argCount) return false;
-        const char* p = pool_.data() + a.args;
-        const char* q = pool_.data() + b.args;
+        const char* p = pooled(a.text);
+        const char* q = pooled(b.text);
         for (size_t k = 0; k < a.argCount; ++k) {
             size_t n = std::strlen(p), m = std::strlen(q);
             if (n != m || std::memcmp(p, q, n) != 0) return false;
@@ -156,7 +185,21 @@ int Diagnostics::count(Severity s) const {
     return counts_[static_cast<int>(s)];
 }
 
+void Diagnostics::keepCountsOnly() {
+    if (settled_ || countsOnly_) return;
+    order();
+    keptByNumber_ = countsByNumber();
+    keptSize_ = stored_.size();
+    std::deque<Stored>().swap(stored_);
+    std::vector<std::string>().swap(pool_);
+    std::deque<StoredLocation>().swap(related_);
+    std::vector<Diagnostic>().swap(list_);
+    listKind_ = 0;
+    countsOnly_ = true;
+}
+
 std::map<int, int> Diagnostics::countsByNumber() const {
+    if (countsOnly_) return keptByNumber_;
     std::map<int, int> m;
     if (settled_) {
         for (const Diagnostic& d : list_)

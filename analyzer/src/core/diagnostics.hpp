@@ -59,31 +59,48 @@ public:
     void replace(std::vector<Diagnostic> list);
     size_t size() const {
         order();
-        return settled_ ? list_.size() : stored_.size();
+        return settled_ ? list_.size() : countsOnly_ ? keptSize_ : stored_.size();
     }
     int count(Severity s) const;  // suppressed ones not counted
     std::map<int, int> countsByNumber() const;
+    // Once the messages are written and nothing reads them one by one any
+    // more: they go, their counts stay (a settled list stays as it is).
+    void keepCountsOnly();
 
 private:
     struct Stored {
         int file, line;
         Name unit;
-        std::uint32_t args;     // offset of the first value in pool_
+        std::uint32_t text;     // where its values and notes stand in the pool (pooled())
         std::uint32_t order;    // the order given
-        std::int32_t related;   // index into related_, or -1
-        std::uint16_t number, column, argCount;
+        std::uint32_t related;  // the first of its places in related_
+        std::uint16_t number, column, argCount, relatedCount;
+    };
+    // A place of a message; its note follows the message's values in the pool.
+    struct StoredLocation {
+        int file, line, column;
+        std::uint32_t noteSize;
     };
     const MessageSwitches& switches_;
     // grows without moving what it holds; ordered and rid of repeats (a
     // file included twice gives its messages once) when first looked at
     mutable std::deque<Stored> stored_;
-    std::string pool_;  // the values, each ended by a NUL
-    std::vector<std::vector<Location>> related_;
+    // The values of each message, each ended by a NUL, then the notes of its
+    // places: in blocks that are never moved, as a block that doubled would
+    // hold the old and the new room at once. A place in it is the block's
+    // number times 65536 plus the offset (a message starts below 65536).
+    std::vector<std::string> pool_;
+    std::deque<StoredLocation> related_;
+    const char* pooled(std::uint32_t at) const { return pool_[at >> 16].data() + (at & 0xFFFF); }
+    std::uint32_t reserveText(size_t bytes);
     mutable int counts_[3] = {0, 0, 0};
     mutable std::vector<Diagnostic> list_;
     mutable int listKind_ = 0;  // 0 not made, 1 as given, 2 sorted
     mutable bool ordered_ = true;
     bool settled_ = false;  // list_ holds the settled messages
+    bool countsOnly_ = false;  // the messages have gone: only their counts are left
+    size_t keptSize_ = 0;
+    std::map<int, int> keptByNumber_;
 
     void order() const;
     Diagnostic make(const Stored& st) const;

@@ -15,6 +15,7 @@
 #include "driver/parent_watch.hpp"
 #include "checks/global_checks.hpp"
 #include "checks/local_checks.hpp"
+#include "checks/unit_checks.hpp"
 #include "parsing/parser.hpp"
 #include "reports/finding_reports.hpp"
 #include "reports/reports.hpp"
@@ -96,9 +97,6 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
     std::vector<SourceFile> files;
     Program prog;
     Suppressions suppressions;
-    SourceReader reader(opt, diags, files);
-    reader.setSuppressions(&suppressions);
-    Parser parser(opt, diags, prog);
     std::vector<int> topFiles;
     {
         // reports name files by their full paths (the directory asked once)
@@ -111,18 +109,31 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
             if (!ec) f = abs.lexically_normal().string();
         }
     }
-    for (const auto& f : opt.files) {
-        if (parentGone()) return 2;  // nobody waits for the reports any more
-        int idx = reader.fileFor(f);
-        if (std::find(topFiles.begin(), topFiles.end(), idx) != topFiles.end()) {
-            // the same file twice would define all its routines twice
-            out << "quarl: note: " << f << " is named more than once; analyzed once\n";
-            continue;
+    {
+        // the reader and the parser, with what they keep while reading (the
+        // included texts, the names of files), go when all is read
+        SourceReader reader(opt, diags, files);
+        reader.setSuppressions(&suppressions);
+        Parser parser(opt, diags, prog);
+        // a unit's labels are checked as it ends, and go
+        parser.onUnitEnded([&diags](Unit& u) {
+            checkLabels(u, diags);
+            std::vector<LabelDef>().swap(u.labelsDefined);
+            std::vector<LabelUse>().swap(u.labelsUsed);
+        });
+        for (const auto& f : opt.files) {
+            if (parentGone()) return 2;  // nobody waits for the reports any more
+            int idx = reader.fileFor(f);
+            if (std::find(topFiles.begin(), topFiles.end(), idx) != topFiles.end()) {
+                // the same file twice would define all its routines twice
+                out << "quarl: note: " << f << " is named more than once; analyzed once\n";
+                continue;
+            }
+            topFiles.push_back(idx);
+            parser.begin(idx);
+            reader.load(f, [&parser](Statement&& st) { parser.statement(st); });
+            parser.end();
         }
-        topFiles.push_back(idx);
-        parser.begin(idx);
-        reader.load(f, [&parser](Statement&& st) { parser.statement(st); });
-        parser.end();
     }
     linkUnits(prog, diags, opt);
     ProgramIndex index(prog);
@@ -138,12 +149,12 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
             opt.notes.push_back("-Muselbt: no library description (.lbt) files were found");
         for (const auto& p : problems) out << "quarl: note: library description " << p << "\n";
     }
-    runLocalChecks(prog, index, opt, diags);
-    prog.releaseUnitCheckFacts();
+    runLocalChecks(prog, index, opt, diags, [&prog](size_t i) { Program::releaseUnitCheckFacts(*prog.units[i]); });
     std::vector<std::string> paths;
     for (const auto& f : files) paths.push_back(f.path);
     if (opt.globalMode) runGlobalChecks(prog, index, library, opt, paths, diags, [&prog] { prog.releaseArguments(); });
     prog.releaseArguments();
+    prog.releaseCommonMembers();
 
     if (parentGone()) return 2;
     // fingerprints and columns need the findings' lines read again
@@ -151,8 +162,11 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
                          !opt.baselineWriteFile.empty();
     FindingSet findings =
         settleFindings(diags, suppressions, files, opt, opt.baselineFile.empty() ? nullptr : &baseline, details);
+    // the report lines of the messages, for the findings that name them
     std::vector<int> messageLines;
-    RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles, &messageLines};
+    messageLines.reserve(findings.list.size());
+    RunContext ctx{opt, files, prog, index, diags, library, date, 0, topFiles,
+                   findings.list.empty() ? nullptr : &messageLines};
     ctx.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     struct Report {
@@ -178,6 +192,8 @@ int analyze(Options& opt, std::ostream& out, std::chrono::steady_clock::time_poi
             return 2;
         }
         written.push_back(file.target());
+        // the other reports read only the counts, and no findings are written one by one
+        if (r.write == analysisReport && findings.list.empty()) diags.keepCountsOnly();
     }
     auto line = messageLines.begin();
     for (auto& f : findings.list)

@@ -63,19 +63,22 @@ Symbol& Unit::sym(Name n, int file, int line) {
 void Program::releaseArguments() {
     for (auto& u : units) {
         std::vector<ActualArg>().swap(u->args);
-        for (auto& c : u->calls) c.argBegin = 0, c.argCount = 0;
+        for (auto& c : u->calls) c.argBegin = 0, c.argCount = 0, c.keywords = false;
     }
 }
 
-void Program::releaseUnitCheckFacts() {
-    for (auto& u : units) {
-        std::vector<LabelDef>().swap(u->labelsDefined);
-        std::vector<LabelUse>().swap(u->labelsUsed);
-        std::vector<ReadBeforeSet>().swap(u->readsBeforeSet);
-        std::vector<Redefinition>().swap(u->redefinitions);
-        std::vector<BadSubscript>().swap(u->badSubscripts);
-        std::vector<std::vector<Name>>().swap(u->equivalences);
-    }
+void Program::releaseCommonMembers() {
+    for (auto& u : units)
+        for (auto& c : u->commons) std::vector<Name>().swap(c.members);
+}
+
+void Program::releaseUnitCheckFacts(Unit& u) {
+    std::vector<LabelDef>().swap(u.labelsDefined);
+    std::vector<LabelUse>().swap(u.labelsUsed);
+    std::vector<ReadBeforeSet>().swap(u.readsBeforeSet);
+    std::vector<Redefinition>().swap(u.redefinitions);
+    std::vector<BadSubscript>().swap(u.badSubscripts);
+    std::vector<std::vector<Name>>().swap(u.equivalences);
 }
 
 Name Unit::implicitType(Name n) const {

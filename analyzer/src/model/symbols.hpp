@@ -95,7 +95,6 @@ enum class ArgForm : std::uint8_t { Whole, Element, Constant, Expression, Label,
 
 struct ActualArg {
     Name name = 0;     // the variable, array or procedure named (also for elements)
-    Name keyword = 0;  // NAME= of a keyword argument
     Name type = 0;     // type of a constant or expression; 0 unknown (names are looked up later)
     std::int16_t charLen = -1;  // length of a character constant (up to 32767)
     ArgForm form = ArgForm::Expression;
@@ -109,6 +108,7 @@ struct CallSite {
     bool asFunction = false;
     bool intrinsic = false;
     bool typeBound = false;  // obj%proc(...): the binding is resolved by type, not by name
+    bool keywords = false;   // an actual argument is written NAME=value (kept with the arguments)
 };
 
 struct CommonDecl {
@@ -258,8 +258,9 @@ struct Program {
     // the checks inside units the labels and the facts of the flow checks,
     // after the checks across units the actual arguments. The reports keep
     // units, symbols, calls and COMMON blocks.
-    void releaseUnitCheckFacts();
+    static void releaseUnitCheckFacts(Unit& u);  // one unit's, as soon as its checks are done
     void releaseArguments();
+    void releaseCommonMembers();  // the members of COMMON statements: read by the checks across units only
     // Procedures reached other than by a call: type-bound bindings, procedure
     // pointer targets, procedures passed on.
     std::vector<Name> referencedProcedures;

@@ -1,16 +1,17 @@
 #include "parsing/lexer.hpp"
 
-#include <cctype>
 #include <cstring>
+
+#include "core/ascii.hpp"
 
 namespace quarl {
 
 namespace {
 
-bool alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
-char up(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+bool alpha(char c) { return ascii::isAlpha(c); }
+bool digit(char c) { return ascii::isDigit(c); }
+bool identChar(char c) { return ascii::isAlnum(c) || c == '_' || c == '$'; }
+char up(char c) { return ascii::toUpper(c); }
 
 struct DotWord {
     const char* word;

@@ -154,7 +154,10 @@ void Parser::closeUnit(int line) {
     cur_->redefinitions.shrink_to_fit();
     cur_->badSubscripts.shrink_to_fit();
     cur_->symbols.shrink_to_fit();
+    cur_->commons.shrink_to_fit();
+    for (auto& c : cur_->commons) c.members.shrink_to_fit();
     cur_->compactIndex();
+    if (unitEnded_) unitEnded_(*cur_);
     for (const auto& b : blocks_) {
         const char* k = b.kind == BlockKind::If ? "IF" : b.kind == BlockKind::Do ? "DO" : b.kind == BlockKind::Select ? "SELECT" : "WHERE";
         diags_.add(msg::kUnmatched, file_, b.line, cur_->name, {k, std::string("END ") + k});

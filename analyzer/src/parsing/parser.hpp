@@ -1,6 +1,7 @@
 // Turns statements into program units: declarations, references, calls,
 // COMMON blocks, labels; reports statement-level faults on the way.
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     void statement(const Statement& st);
     void end();
     void parseFile(const std::vector<Statement>& stmts, int topFile);
+    // Called with each unit as it ends: what needs the unit alone may be
+    // done and dropped then, rather than held for the whole program.
+    void onUnitEnded(std::function<void(Unit&)> fn) { unitEnded_ = std::move(fn); }
 
 private:
     using Toks = Tokens;
@@ -33,6 +37,7 @@ private:
     const bool quotientCheck_;  // message 210 is on
 
     Unit* cur_ = nullptr;
+    std::function<void(Unit&)> unitEnded_;
     bool contains_ = false;     // CONTAINS seen in the current unit
     int interfaceDepth_ = 0;
     bool abstractInterface_ = false;
@@ -174,6 +179,7 @@ private:
     bool conditionalInLoop() const;
     Name guardType(Name n) const;
     void checkSubscripts(const Symbol& s, const Toks& t, size_t open, size_t close);
+    std::vector<std::pair<size_t, size_t>> subscripts_;  // checkSubscripts' list, its room kept
     void portability(const std::string& feature, bool f90Feature);
     bool excluded(Name n) const;
     void checkTruncation(const Toks& t, size_t lhs, size_t eq);

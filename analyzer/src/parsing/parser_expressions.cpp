@@ -63,11 +63,13 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
     while (b < close) {
         size_t e = findTop(t, b, close, Op::Comma);
         ActualArg a;
+        Name keyword = 0;
         size_t vb = b;
         // keyword argument NAME=value
         if (e > b + 1 && t[b].kind == Tok::Ident && isOp(t[b + 1], Op::Assign)) {
-            a.keyword = t[b].id;
+            keyword = t[b].id;
             vb = b + 2;
+            if (args.size() < 65535) cs.keywords = true;  // among the arguments kept
         }
         if (vb < e && (isOp(t[vb], Op::Star) || isOp(t[vb], Op::Amp)) && vb + 1 < e && t[vb + 1].kind == Tok::Int) {
             labelUse(t.text(vb + 1), true);  // alternate return
@@ -106,7 +108,7 @@ void Parser::callArgs(const Toks& t, size_t open, size_t close, CallSite& cs) {
                 if (paren) expr(t, after + 1, matchParen(t, after));
                 // intrinsic functions never change their arguments; intrinsic subroutines may;
                 // an inquiry does not even read them
-                if (cs.intrinsic && cs.asFunction && inquiryArgument(cs.callee, args.size(), a.keyword)) {
+                if (cs.intrinsic && cs.asFunction && inquiryArgument(cs.callee, args.size(), keyword)) {
                     inquire(n);
                     // an address taken: the variable may be set through it
                     std::string_view fn = view(cs.callee);
@@ -294,6 +296,7 @@ void Parser::functionCall(const Toks& t, size_t open, size_t close, Name n, bool
     callArgs(t, open, close, cs);
     cur_->calls[slot].argBegin = cs.argBegin;
     cur_->calls[slot].argCount = cs.argCount;
+    cur_->calls[slot].keywords = cs.keywords;
 }
 
 // A double precision constant assigned to a default REAL loses its digits.

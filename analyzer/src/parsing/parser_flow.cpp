@@ -185,7 +185,8 @@ void Parser::checkSubscripts(const Symbol& s, const Toks& t, size_t open, size_t
     if (!s.isArray || s.rank == 0 || s.isPointer || s.isAllocatable || s.inEquiv) return;
     if (cur_->symbols.empty() || &s < cur_->symbols.data() || &s >= cur_->symbols.data() + cur_->symbols.size()) return;
     // only constants: one token, or a sign and one token
-    std::vector<std::pair<size_t, size_t>> subs;
+    std::vector<std::pair<size_t, size_t>>& subs = subscripts_;
+    subs.clear();
     bool anyConstant = false;
     for (size_t b = open + 1; b < close;) {
         size_t e = findTop(t, b, close, Op::Comma);
@@ -196,7 +197,7 @@ void Parser::checkSubscripts(const Symbol& s, const Toks& t, size_t open, size_t
         b = e + 1;
     }
     if (!anyConstant || subs.size() != s.rank) return;
-    const std::vector<Name> dims = cur_->dimsOf(s);
+    const size_t dims = s.dims;  // the bounds in the unit's pool
     const Symbol& sym = s;
     for (size_t k = 0; k < subs.size(); ++k) {
         const auto [b, e] = subs[k];
@@ -211,7 +212,7 @@ void Parser::checkSubscripts(const Symbol& s, const Toks& t, size_t open, size_t
             continue;
         }
         if (isOp(t[b], Op::Minus)) value = -value;
-        std::string_view d = view(dims[k]);
+        std::string_view d = view(cur_->dimsPool[dims + k]);
         size_t colon = d.find(':');
         long long lo = 1, hi = 0;
         if (colon != std::string_view::npos && !constantValue(*cur_, d.substr(0, colon), lo)) continue;

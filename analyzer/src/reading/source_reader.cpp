@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/ascii.hpp"
 #include "driver/cmdfile.hpp"
 
 namespace fs = std::filesystem;
@@ -34,27 +35,39 @@ std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
+// Loops of their own: find_first_not_of with a set searches the set once a
+// character, and every line of every file passes here several times.
 bool blankLine(std::string_view s) {
-    return s.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\f' && c != '\v') return false;
+    return true;
 }
+bool trimmed(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 std::string_view trimView(std::string_view s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string_view::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
+    size_t b = 0, e = s.size();
+    while (b < e && trimmed(s[b])) ++b;
+    while (e > b && trimmed(s[e - 1])) --e;
+    return s.substr(b, e - b);
 }
 std::string trim(std::string_view s) { return std::string(trimView(s)); }
 bool startsUpper(std::string_view s, const char* word) {
     size_t n = std::strlen(word);
     if (s.size() < n) return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(s[i])) != word[i]) return false;
+        if (ascii::toUpper(s[i]) != word[i]) return false;
     return true;
 }
 
 // Removes a trailing "!" comment, honouring character constants; the quote
 // state carries over continuation lines.
 std::string_view stripComment(std::string_view s, char& quote) {
+    // most lines hold no quote and no "!": looked for at memchr's speed
+    const char* p = s.data();
+    const size_t n = s.size();
+    if (n == 0) return s;  // an empty view may have no data at all
+    if (quote ? !std::memchr(p, quote, n)
+              : !std::memchr(p, '!', n) && !std::memchr(p, '\'', n) && !std::memchr(p, '"', n))
+        return s;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (quote) {
@@ -160,6 +173,15 @@ std::string SourceReader::fileKey(const std::string& path) {
 }
 
 int SourceReader::fileIndex(const std::string& path, bool isInclude) {
+    // a path given before: its file without asking the file system again
+    auto known = byPath_.find(path);
+    if (known != byPath_.end()) return known->second;
+    const int idx = fileIndexByKey(path, isInclude);
+    byPath_.emplace(path, idx);
+    return idx;
+}
+
+int SourceReader::fileIndexByKey(const std::string& path, bool isInclude) {
     std::string key = fileKey(path);
     if (key.empty()) key = path;
     auto it = index_.find(key);
@@ -221,17 +243,21 @@ std::shared_ptr<const SourceReader::FileText> SourceReader::textOf(int file, boo
     t->ok = readRegularFile(files_[file].path, t->text, t->why, &t->tooLarge);
     if (t->ok) {
         std::string& text = t->text;
-        std::replace(text.begin(), text.end(), '\0', ' ');
-        t->lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-        for (size_t b = 0; b < text.size();) {
-            size_t e = text.find('\n', b);
-            size_t end = e == std::string::npos ? text.size() : e;
+        char* const data = text.data();
+        const size_t size = text.size();
+        // NUL bytes are rare: the first looked for at memchr's speed, the
+        // rest replaced from there in one pass (a file may be all NULs)
+        if (char* z = static_cast<char*>(std::memchr(data, '\0', size))) std::replace(z, data + size, '\0', ' ');
+        for (size_t b = 0; b < size;) {
+            const char* nl = static_cast<const char*>(std::memchr(data + b, '\n', size - b));
+            size_t end = nl ? static_cast<size_t>(nl - data) : size;
             size_t len = end - b;
-            if (len > 0 && text[end - 1] == '\r') --len;
-            t->lines.emplace_back(text.data() + b, len);
-            if (e == std::string::npos) break;
-            b = e + 1;
+            if (len > 0 && data[end - 1] == '\r') --len;
+            t->lines.emplace_back(data + b, len);
+            if (!nl) break;
+            b = end + 1;
         }
+        t->lines.shrink_to_fit();
     }
     if (keep && keptBytes_ + t->text.size() <= kKeptTextBytes) {
         keptBytes_ += t->text.size();

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/diagnostics.hpp"
@@ -112,6 +113,8 @@ private:
     std::set<int> counted_;
 
     int fileIndex(const std::string& path, bool isInclude);
+    int fileIndexByKey(const std::string& path, bool isInclude);
+    std::unordered_map<std::string, int> byPath_;  // path as given -> file
     int includedFile(const std::string& name, int fromFile);
     // keep: hold the text for later inclusions
     std::shared_ptr<const FileText> textOf(int file, bool keep);

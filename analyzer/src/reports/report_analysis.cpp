@@ -12,10 +12,10 @@ namespace quarl {
 
 namespace {
 
-// Passes text on in large pieces, counting its lines.
+// Passes text on in large pieces, counting its lines when asked to.
 class LineCountingBuf : public PieceStreamBuf {
 public:
-    explicit LineCountingBuf(std::streambuf* to) : to_(to), counted_(pbase()) {}
+    LineCountingBuf(std::streambuf* to, bool counting) : to_(to), counted_(pbase()), counting_(counting) {}
     ~LineCountingBuf() override { drain(); }
     // The lines written so far.
     long lines() {
@@ -28,7 +28,7 @@ public:
 protected:
     bool take(const char* p, std::streamsize n) override {
         // of the gathered bytes, those lines() has not counted yet
-        lines_ += std::count(p == pbase() ? counted_ : p, p + n, '\n');
+        if (counting_) lines_ += std::count(p == pbase() ? counted_ : p, p + n, '\n');
         counted_ = pbase();
         if (n > 0 && to_->sputn(p, n) != n) failed_ = true;
         return !failed_;
@@ -39,25 +39,39 @@ private:
     std::streambuf* to_;
     const char* counted_;
     long lines_ = 0;
+    const bool counting_;
     bool failed_ = false;
 };
 
-std::string messageLine(const RunContext& ctx, const Diagnostic& d) {
-    std::ostringstream o;
+// Made into one string kept for all (tens of thousands of messages).
+void messageLine(const RunContext& ctx, const Diagnostic& d, std::string& o) {
+    o.clear();
     if (d.file >= 0 && d.file < static_cast<int>(ctx.files.size())) {
-        o << ctx.files[static_cast<size_t>(d.file)].path;
-        if (d.line > 0) o << "(" << d.line << ")";
-        o << ": ";
+        o += ctx.files[static_cast<size_t>(d.file)].path;
+        if (d.line > 0) {
+            o += '(';
+            o += std::to_string(d.line);
+            o += ')';
+        }
+        o += ": ";
     }
-    o << severityName(d.severity) << " " << d.number << ": " << d.text;
-    if (d.unit) o << " [in " << view(d.unit) << "]";
-    return o.str();
+    o += severityName(d.severity);
+    o += ' ';
+    o += std::to_string(d.number);
+    o += ": ";
+    o += d.text;
+    if (d.unit) {
+        o += " [in ";
+        o += view(d.unit);
+        o += ']';
+    }
+    o += '\n';
 }
 
 }  // namespace
 
 void analysisReport(const RunContext& ctx, std::ostream& out) {
-    LineCountingBuf counter(out.rdbuf());
+    LineCountingBuf counter(out.rdbuf(), ctx.messageLines != nullptr);
     std::ostream o(&counter);
     o << reportHeader(ctx, "Analysis Report");
     const Options& opt = ctx.opt;
@@ -101,13 +115,15 @@ void analysisReport(const RunContext& ctx, std::ostream& out) {
     o << "Messages:\n";
     if (ctx.diags.size() == 0) o << "    none\n";
     int lastFile = -2;
+    std::string line;
     ctx.diags.forEachSorted([&](const Diagnostic& d) {
         if (d.file != lastFile) {
             o << "\n";
             lastFile = d.file;
         }
         if (ctx.messageLines) ctx.messageLines->push_back(static_cast<int>(counter.lines()) + 1);
-        o << messageLine(ctx, d) << "\n";
+        messageLine(ctx, d, line);
+        o << line;
         if (d.suppressed) o << "    suppressed" << (d.reason.empty() ? "" : ": " + d.reason) << "\n";
     });
     o << "\n";

@@ -37,9 +37,11 @@ private:
     size_t lines_ = 0;
     bool truncated_ = false;
 
-    std::vector<Child> children(const Unit* u) const {
-        std::vector<Child> out;
-        if (!u) return out;
+    // The calls of u shown in the tree, each handed to take(callee, unit,
+    // intrinsic, library) until it says no more.
+    template <class Take>
+    void eachChild(const Unit* u, Take take) const {
+        if (!u) return;
         const TreeOptions& t = ctx_.opt.tree;
         std::set<Name> seen;
         for (const auto& c : u->calls) {
@@ -55,11 +57,26 @@ private:
             if ((c.intrinsic || library) && t.noLibrary) continue;
             if (!c.intrinsic && !library && !target && t.noUndefined) continue;
             if (t.condensed && !seen.insert(c.callee).second) continue;
-            out.push_back({str(c.callee), target, c.intrinsic, library});
+            if (!take(c.callee, target, c.intrinsic, library)) return;
         }
-        if (t.alphabetic)
+    }
+
+    std::vector<Child> children(const Unit* u) const {
+        std::vector<Child> out;
+        eachChild(u, [&](Name callee, const Unit* target, bool intrinsic, bool library) {
+            out.push_back({str(callee), target, intrinsic, library});
+            return true;
+        });
+        if (ctx_.opt.tree.alphabetic)
             std::stable_sort(out.begin(), out.end(), [](const Child& a, const Child& b) { return a.name < b.name; });
         return out;
+    }
+
+    // Whether u shows any call (a unit listed again needs no more).
+    bool anyChild(const Unit* u) const {
+        bool any = false;
+        eachChild(u, [&](Name, const Unit*, bool, bool) { return !(any = true); });
+        return any;
     }
 
     void node(const Unit* u, const std::string& name, bool intrinsic, bool library, int depth,
@@ -76,21 +93,20 @@ private:
         else if (library) label += " (library)";
         else if (!u) label += " (undefined)";
         bool recursive = u && std::find(path.begin(), path.end(), u) != path.end();
-        std::vector<Child> kids = children(u);
         if (recursive) {
             o_ << indent << label << " (recursive)\n";
             return;
         }
-        if (depth >= kMaxDepth && !kids.empty()) {
-            o_ << indent << label << " (calls deeper than " << kMaxDepth << " levels not shown)\n";
-            return;
-        }
-        if (u && t.trim && !kids.empty() && expanded_.count(u)) {
-            o_ << indent << label << " (see above)\n";
+        // the calls are listed only when the unit is expanded here
+        const bool deep = depth >= kMaxDepth, again = u && t.trim && expanded_.count(u);
+        if ((deep || again) && anyChild(u)) {
+            if (deep) o_ << indent << label << " (calls deeper than " << kMaxDepth << " levels not shown)\n";
+            else o_ << indent << label << " (see above)\n";
             return;
         }
         o_ << indent << label << "\n";
         if (!u) return;
+        const std::vector<Child> kids = children(u);
         expanded_.insert(u);
         path.push_back(u);
         for (const auto& k : kids) node(k.unit, k.name, k.intrinsic, k.library, depth + 1, path);

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "reports/reports.hpp"
 
@@ -58,17 +59,20 @@ private:
     std::string name(Name n) const { return x_.lower ? lowerName(str(n)) : str(n); }
     const std::string& path(int f) const { return ctx_.files[static_cast<size_t>(f)].path; }
 
-    std::string className(const Symbol& s) const {
-        if (s.isStmtFunc) return "stmt func";
-        if (s.isIntrinsic) return "intrinsic";
-        if (s.isProcedure || s.isExternal) return s.usedAsFunc ? "function" : "subroutine";
-        if (s.isParam) return "parameter";
-        if (s.isResult) return "result";
-        if (s.isDummy) return "argument";
-        if (s.inCommon) return "common " + (s.common == kw::SLASHES_ ? std::string("//") : "/" + str(s.common) + "/");
-        if (s.fromModule) return "module";
-        if (s.fromHost) return "host";
-        return s.isArray ? "array" : "variable";
+    static void appendClass(std::string& out, const Symbol& s) {
+        if (s.isStmtFunc) out += "stmt func";
+        else if (s.isIntrinsic) out += "intrinsic";
+        else if (s.isProcedure || s.isExternal) out += s.usedAsFunc ? "function" : "subroutine";
+        else if (s.isParam) out += "parameter";
+        else if (s.isResult) out += "result";
+        else if (s.isDummy) out += "argument";
+        else if (s.inCommon) {
+            out += "common /";
+            if (s.common != kw::SLASHES_) out += view(s.common);
+            out += '/';
+        } else if (s.fromModule) out += "module";
+        else if (s.fromHost) out += "host";
+        else out += s.isArray ? "array" : "variable";
     }
 
     bool shown(const Symbol& s) const {
@@ -94,9 +98,12 @@ private:
     }
 
     // The items of a symbol's line: packed from column `col`; those that do
-    // not fit follow one per line, right-aligned at the report width.
+    // not fit follow one per line, right-aligned at the report width. With
+    // `flush`, what is made goes there in pieces (a routine may be called
+    // from tens of thousands of places).
     template <class Items>
-    void itemsInto(std::string& out, std::string& line, const Items& items, size_t count, size_t col) const {
+    void itemsInto(std::string& out, std::string& line, const Items& items, size_t count, size_t col,
+                   std::ostream* flush = nullptr) const {
         padTo(line, 0, col);
         bool any = false;
         size_t k = 0;
@@ -116,13 +123,40 @@ private:
             out.append(width_ > it.size() ? width_ - it.size() : 1, ' ');
             out.append(it.data(), it.size());
             out += '\n';
+            if (flush && out.size() >= 65536) {
+                flush->write(out.data(), static_cast<std::streamsize>(out.size()));
+                out.clear();
+            }
         }
     }
 
-    void items(std::string first, const std::vector<std::string>& refs, size_t col) {
+    // Items made one at a time when asked for: "(UNIT) LINE-KIND" of each
+    // place a routine is called or a COMMON block declared. The view holds
+    // until the next item is asked for.
+    template <class Place>
+    struct PlaceItems {
+        const XrefWriter& w;
+        const std::vector<std::pair<const Unit*, const Place*>>& places;
+        mutable std::string buf;
+        std::string_view operator[](size_t k) const {
+            const Unit* u = places[k].first;
+            const Place* p = places[k].second;
+            buf.assign("(");
+            w.appendName(buf, u->name);
+            buf += ") ";
+            buf += std::to_string(p->line);
+            buf += w.placeKind(*p);
+            return buf;
+        }
+    };
+    static const char* placeKind(const CallSite& c) { return c.asFunction ? "-FUN" : "-SUB"; }
+    static const char* placeKind(const CommonDecl&) { return "-COM"; }
+
+    template <class Place>
+    void items(std::string first, const std::vector<std::pair<const Unit*, const Place*>>& places, size_t col) {
         std::string out;
-        itemsInto(out, first, refs, refs.size(), col);
-        o_ << out;
+        itemsInto(out, first, PlaceItems<Place>{*this, places, {}}, places.size(), col, &o_);
+        o_.write(out.data(), static_cast<std::streamsize>(out.size()));
     }
 
     void unit(const Unit& u) {
@@ -170,11 +204,15 @@ private:
             line += ' ';
             size_t typeAt = line.size();
             if (!s.calledAsSub) line += view(s.type);
-            if (s.isArray) line += "(" + std::to_string(s.rank) + "D)";
+            if (s.isArray) {
+                line += '(';
+                line += std::to_string(s.rank);
+                line += "D)";
+            }
             padTo(line, typeAt, typeW - 1);
             line += ' ';
             size_t classAt = line.size();
-            line += className(s);
+            appendClass(line, s);
             padTo(line, classAt, classW - 1);
             line += ' ';
             if (numbered) {
@@ -201,59 +239,72 @@ private:
         o_.write(b.data(), static_cast<std::streamsize>(b.size()));
     }
 
-    void globals(const std::vector<const Unit*>& units) {
-        std::set<const Unit*> in(units.begin(), units.end());
-        // routines defined or called in this program; the items of a
-        // routine's calls are written when it is listed (a large program
-        // makes tens of thousands)
-        std::map<std::string, std::vector<std::pair<const Unit*, const CallSite*>>> calls;
-        std::map<std::string, bool> asFunc;
-        for (const Unit* u : units)
-            for (const auto& c : u->calls) {
-                if (c.intrinsic || c.typeBound) continue;
-                calls[str(c.callee)].push_back({u, &c});
-                asFunc[str(c.callee)] = c.asFunction;
+    // The routines defined or called in a program, in alphabetical order
+    // (the names' ranks), each with the places it is called from. The calls
+    // are numbered through the units (unit i's from base[i]) and only their
+    // numbers sorted: a large program makes tens of thousands.
+    void routines(const std::vector<const Unit*>& units) {
+        o_ << "  Routines:\n";
+        std::vector<std::uint32_t> base(units.size() + 1, 0);
+        for (size_t i = 0; i < units.size(); ++i)
+            base[i + 1] = base[i] + static_cast<std::uint32_t>(units[i]->calls.size());
+        auto callOf = [&](std::uint32_t n) -> std::pair<const Unit*, const CallSite*> {
+            size_t i = static_cast<size_t>(std::upper_bound(base.begin(), base.end(), n) - base.begin()) - 1;
+            return {units[i], &units[i]->calls[n - base[i]]};
+        };
+        // (the callee's rank, the call's number): sorted, the calls of each
+        // routine together and in the order of the units and their calls
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;
+        for (size_t i = 0; i < units.size(); ++i)
+            for (std::uint32_t k = 0; k < units[i]->calls.size(); ++k) {
+                const CallSite& c = units[i]->calls[k];
+                if (!c.intrinsic && !c.typeBound) calls.push_back({rank_[c.callee], base[i] + k});
             }
-        if (!filter("no_routines")) {
-            o_ << "  Routines:\n";
-            std::set<std::string> names;
-            for (const Unit* u : units)
-                if (u->kind != UnitKind::Program && u->kind != UnitKind::Module) names.insert(str(u->name));
-            for (const auto& kv : calls) names.insert(kv.first);
-            std::map<std::string, const Unit*> byName;
-            for (const Unit* u : units) byName[str(u->name)] = u;
-            for (const auto& n : names) {
-                auto found = byName.find(n);
-                const Unit* def = found != byName.end() ? found->second : ctx_.index.global(quarl::names().find(n));
-                std::string head = "    " + pad(name(n), 14) + " ";
-                const LibraryRoutine* lr = ctx_.library.find(n);
-                if (lr && (!def || ctx_.opt.useLbtFirst))
-                    o_ << head << pad(unitKindName(lr->kind), 11) << " defined at line " << lr->line << " of "
-                       << lr->file << "\n";
-                else if (def)
-                    o_ << head << pad(unitKindName(def->kind), 11) << " defined at line " << def->startLine << " of "
-                       << path(def->file) << "\n";
-                else
-                    o_ << head << pad(asFunc[n] ? "FUNCTION" : "SUBROUTINE", 11) << " not defined\n";
-                auto it = calls.find(n);
-                if (it != calls.end()) {
-                    std::vector<std::string> at;
-                    at.reserve(it->second.size());
-                    for (const auto& uc : it->second)
-                        at.push_back("(" + name(uc.first->name) + ") " + std::to_string(uc.second->line) + "-" +
-                                     (uc.second->asFunction ? "FUN" : "SUB"));
-                    items(std::string(8, ' ') + "called at", at, 20);
-                }
-                else o_ << "        never called\n";
-            }
-            o_ << "\n";
+        std::sort(calls.begin(), calls.end());
+        std::vector<Name> names;
+        std::unordered_map<Name, const Unit*> byName;  // the last unit of a name
+        for (const Unit* u : units) {
+            if (u->kind != UnitKind::Program && u->kind != UnitKind::Module) names.push_back(u->name);
+            byName[u->name] = u;
         }
-        std::map<std::string, std::vector<std::string>> commons;
+        for (const auto& rc : calls) names.push_back(callOf(rc.second).second->callee);
+        std::sort(names.begin(), names.end(), [&](Name a, Name b) { return rank_[a] < rank_[b]; });
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        auto next = calls.begin();
+        std::vector<std::pair<const Unit*, const CallSite*>> at;
+        for (Name n : names) {
+            // the calls of n: those of the names before it are passed
+            while (next != calls.end() && next->first < rank_[n]) ++next;
+            at.clear();
+            for (; next != calls.end() && next->first == rank_[n]; ++next) at.push_back(callOf(next->second));
+            auto found = byName.find(n);
+            const Unit* def = found != byName.end() ? found->second : ctx_.index.global(n);
+            const std::string text = str(n);
+            std::string head = "    " + pad(name(text), 14) + " ";
+            const LibraryRoutine* lr = ctx_.library.find(text);
+            if (lr && (!def || ctx_.opt.useLbtFirst))
+                o_ << head << pad(unitKindName(lr->kind), 11) << " defined at line " << lr->line << " of " << lr->file
+                   << "\n";
+            else if (def)
+                o_ << head << pad(unitKindName(def->kind), 11) << " defined at line " << def->startLine << " of "
+                   << path(def->file) << "\n";
+            else
+                o_ << head << pad(!at.empty() && at.back().second->asFunction ? "FUNCTION" : "SUBROUTINE", 11)
+                   << " not defined\n";
+            if (!at.empty()) items(std::string(8, ' ') + "called at", at, 20);
+            else o_ << "        never called\n";
+        }
+        o_ << "\n";
+    }
+
+    void globals(const std::vector<const Unit*>& units) {
+        if (!filter("no_routines")) routines(units);
+        std::map<std::string, std::vector<std::pair<const Unit*, const CommonDecl*>>> commons;
         std::map<std::string, std::pair<int, int>> firstDef;
         for (const Unit* u : units)
             for (const auto& c : u->commons) {
                 std::string b = c.block ? "/" + str(c.block) + "/" : "//";
-                commons[b].push_back("(" + name(u->name) + ") " + std::to_string(c.line) + "-COM");
+                commons[b].push_back({u, &c});
                 firstDef.emplace(b, std::make_pair(c.file, c.line));
             }
         if (!commons.empty() && !filter("no_common_variables")) {

@@ -87,18 +87,20 @@ class UnrelatedEdit : public ::testing::TestWithParam<Edit> {};
 // every finding after it.
 TEST_P(UnrelatedEdit, KeepsEveryFindingKnown) {
     const std::vector<std::string>& sw = GetParam().switches;
+    // each case its own files: ctest may run the cases side by side
+    const std::string name = GetParam().name;
     std::vector<std::string> writing = sw, reading = sw;
-    writing.push_back("--baseline-write=" + std::string(TEST_TMP) + "/edit.base");
-    reading.push_back("--baseline=" + std::string(TEST_TMP) + "/edit.base");
-    const Outcome before = analyze("edit-before", original(), writing);
+    writing.push_back("--baseline-write=" + std::string(TEST_TMP) + "/edit-" + name + ".base");
+    reading.push_back("--baseline=" + std::string(TEST_TMP) + "/edit-" + name + ".base");
+    const Outcome before = analyze("edit-before-" + name, original(), writing);
     ASSERT_EQ(before.status, 1) << before.console;  // the calls pass three arguments to a routine of two
     ASSERT_EQ(before.fingerprints.size(), before.json["findings"].size()) << "fingerprints are distinct";
     ASSERT_GE(before.fingerprints.size(), 5u) << before.lnt;
 
-    const Outcome plain = analyze(std::string("edit-") + GetParam().name, GetParam().tree, sw);
+    const Outcome plain = analyze("edit-" + name, GetParam().tree, sw);
     EXPECT_EQ(plain.fingerprints, before.fingerprints) << plain.lnt;
 
-    const Outcome after = analyze(std::string("edit-") + GetParam().name, GetParam().tree, reading);
+    const Outcome after = analyze("edit-" + name, GetParam().tree, reading);
     EXPECT_EQ(after.status, 0) << after.console;
     EXPECT_NE(after.lnt.find("Messages:\n    none\n"), std::string::npos) << after.lnt;
     EXPECT_EQ(after.json["findings"].size(), 0u);

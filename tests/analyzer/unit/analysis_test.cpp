@@ -203,4 +203,44 @@ TEST(Diagnostics, OrderedOnceAndCountedWithoutRepeats) {
     EXPECT_EQ(d.countsByNumber().at(quarl::msg::kUnused), 2);
 }
 
+// Values and notes of places are stored in blocks: messages past a block's
+// end, and one larger than a block, keep every byte and every place.
+TEST(Diagnostics, ValuesAndPlacesSurviveManyAndLargeMessages) {
+    quarl::MessageSwitches sw;
+    quarl::Diagnostics d(sw);
+    const std::string large(70000, 'x');
+    const int n = 3000;
+    for (int i = 0; i < n; ++i) {
+        const std::string v = i == n / 2 ? large : "V" + std::to_string(i) + std::string(static_cast<size_t>(i % 50), 'y');
+        d.add(quarl::msg::kNeverUsed, 0, i + 1, 0, {v},
+              {quarl::Location{1, i, 0, "first " + std::to_string(i)}, quarl::Location{2, i, 3, "second"}});
+    }
+    const auto& all = d.sorted();
+    ASSERT_EQ(all.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const auto& m = all[static_cast<size_t>(i)];
+        const std::string v = i == n / 2 ? large : "V" + std::to_string(i) + std::string(static_cast<size_t>(i % 50), 'y');
+        ASSERT_EQ(m.args, std::vector<std::string>{v}) << i;
+        ASSERT_EQ(m.related.size(), 2u) << i;
+        EXPECT_EQ(m.related[0].note, "first " + std::to_string(i));
+        EXPECT_EQ(m.related[0].line, i);
+        EXPECT_EQ(m.related[1].note, "second");
+        EXPECT_EQ(m.related[1].column, 3);
+    }
+}
+
+// Once only the counts are kept, the summary and the statistics still have them.
+TEST(Diagnostics, CountsStayWhenTheMessagesGo) {
+    quarl::MessageSwitches sw;
+    quarl::Diagnostics d(sw);
+    d.add(quarl::msg::kUnused, 0, 9, 0, {"B"});
+    d.add(quarl::msg::kUnused, 0, 9, 0, {"B"});  // a repeat, counted once
+    d.add(quarl::msg::kArgCount, 0, 9, 0, {"F", "1", "2"});
+    d.keepCountsOnly();
+    EXPECT_EQ(d.size(), 2u);
+    EXPECT_EQ(d.count(quarl::Severity::Warning), 1);
+    EXPECT_EQ(d.count(quarl::Severity::Error), 1);
+    EXPECT_EQ(d.countsByNumber(), (std::map<int, int>{{quarl::msg::kUnused, 1}, {quarl::msg::kArgCount, 1}}));
+}
+
 }  // namespace
