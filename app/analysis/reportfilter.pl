@@ -180,9 +180,11 @@ sub AppReportFilterBarCreate {
     my @font = defined $FontID_TextButtons && $FontID_TextButtons ne '' ? (-font => $FontID_TextButtons) : ();
     my $frame = $page->Frame(-relief => 'groove', -borderwidth => 1)->pack(-side => 'top', -fill => 'x');
     %FilterBar = (frame => $frame);
-    # Two rows, so that all of it shows in the narrowest window.
+    # Three rows, so that all of it shows in the narrowest window: the
+    # severities, the fields, and what the filter leaves shown.
     my $bar = $frame->Frame->pack(-side => 'top', -fill => 'x');
-    my $row2 = $frame->Frame->pack(-side => 'top', -fill => 'x', -pady => [0, 2]);
+    my $row2 = $frame->Frame->pack(-side => 'top', -fill => 'x');
+    my $row3 = $frame->Frame->pack(-side => 'top', -fill => 'x', -pady => [0, 1]);
     for my $severity (@SeverityOrder) {
         my $style = $SeverityStyle{$severity};
         $bar->Label(-text => '', -width => 1, -background => $style->{badge}, -relief => 'flat')
@@ -190,13 +192,13 @@ sub AppReportFilterBarCreate {
         $FilterBar{$severity} = $bar->Checkbutton(-text => $style->{label}, -variable => \$ReportFilter{$severity},
             -command => \&AppReportFilterChanged, @font)->pack(-side => 'left', -padx => [1, 2]);
     }
-    $FilterBar{count} = $row2->Label(-text => '', -anchor => 'e', @font)->pack(-side => 'right', -padx => 6);
+    $FilterBar{count} = $row3->Label(-text => '', -anchor => 'w', @font)->pack(-side => 'left', -padx => 6);
     $row2->Label(-text => 'Hide numbers:', @font)->pack(-side => 'left', -padx => [6, 2]);
     $FilterBar{numbers} = $row2->Entry(-textvariable => \$ReportFilter{numbers}, -width => 12,
         -background => 'white', -foreground => 'black')->pack(-side => 'left');
     GuiBalloonAttach($FilterBar{numbers}, "Message numbers to hide, such as 261 176 or 200-209");
     $row2->Label(-text => 'File:', @font)->pack(-side => 'left', -padx => [10, 2]);
-    $FilterBar{file} = $row2->BrowseEntry(-variable => \$ReportFilter{file}, -width => 24,
+    $FilterBar{file} = $row2->BrowseEntry(-variable => \$ReportFilter{file}, -width => 16,
         -browsecmd => \&AppReportFilterChanged, -listheight => 12);
     $FilterBar{file}->Subwidget('entry')->configure(-background => 'white', -foreground => 'black');
     $FilterBar{file}->pack(-side => 'left', -expand => 1, -fill => 'x', -padx => [0, 6]);

@@ -76,6 +76,13 @@ subtest 'the filter bar' => sub {
     my $total = $errors + $warnings + $fyis;
     is(count_label(), "All $total messages shown", 'all shown');
     is_deeply([tag_lines('filtered')], [], 'no line hidden');
+    # At the window's own size every part of the bar shows whole.
+    $main::MW->update;
+    for my $part (qw(error warning fyi numbers file count)) {
+        my $w = $bar->{$part};
+        ok($w->ismapped && $w->width >= $w->reqwidth,
+           "$part: shown whole (" . $w->width . ' of ' . $w->reqwidth . ' pixels)');
+    }
 
     $bar->{fyi}->invoke;
     is(count_label(), ($total - $fyis) . " of $total messages shown", 'FYIs off: the count');
