@@ -27,19 +27,23 @@ sub GuiFindBarCreate {
     my %bar = (text => $text, source => $opt{-source}, hidden => $opt{-hidden}, pattern => '', case => 0,
                lines => [], cols => [], lens => [], current => -1, more => 0, searched_case => 0);
     my $frame = $bar{frame} = $parent->Frame(-relief => 'groove', -borderwidth => 1);
-    $frame->Label(-text => 'Find:', @font)->pack(-side => 'left', -padx => [6, 2]);
-    # Close and the count at the right first, so the narrowest window keeps them.
-    $frame->Button(-text => 'Close', -command => sub { GuiFindBarClose($text) }, -pady => 0, @font)
-        ->pack(-side => 'right', -padx => 4);
-    $bar{count} = $frame->Label(-text => '', -anchor => 'e', @font)->pack(-side => 'right', -padx => 6);
-    $bar{entry} = $frame->Entry(-width => 18, -background => 'white', -foreground => 'black')
-        ->pack(-side => 'left', -pady => 2);
-    $bar{prev} = $frame->Button(-text => 'Previous', -command => sub { GuiFindBarStep($text, -1) },
-        -pady => 0, @font)->pack(-side => 'left', -padx => [6, 0]);
-    $bar{next} = $frame->Button(-text => 'Next', -command => sub { GuiFindBarStep($text, 1) },
-        -pady => 0, @font)->pack(-side => 'left', -padx => 2);
-    $bar{casebox} = $frame->Checkbutton(-text => 'Match case', -variable => \$bar{case}, @font,
-        -command => sub { GuiFindBarSearch($text, 1) })->pack(-side => 'left', -padx => 6);
+    # Two rows, so that every part shows whole beside the narrowest report:
+    # the text to find and its steps; the case box, the count and Close.
+    my $row1 = $frame->Frame->pack(-side => 'top', -fill => 'x');
+    my $row2 = $frame->Frame->pack(-side => 'top', -fill => 'x');
+    $row1->Label(-text => 'Find:', @font)->pack(-side => 'left', -padx => [6, 2]);
+    # The steps at the right first: the field takes what is left.
+    $bar{next} = $row1->Button(-text => 'Next', -command => sub { GuiFindBarStep($text, 1) },
+        -pady => 0, @font)->pack(-side => 'right', -padx => [2, 4]);
+    $bar{prev} = $row1->Button(-text => 'Previous', -command => sub { GuiFindBarStep($text, -1) },
+        -pady => 0, @font)->pack(-side => 'right', -padx => [6, 0]);
+    $bar{entry} = $row1->Entry(-width => 12, -background => 'white', -foreground => 'black')
+        ->pack(-side => 'left', -pady => 2, -expand => 1, -fill => 'x');
+    $bar{close} = $row2->Button(-text => 'Close', -command => sub { GuiFindBarClose($text) }, -pady => 0, @font)
+        ->pack(-side => 'right', -padx => 4, -pady => [0, 2]);
+    $bar{casebox} = $row2->Checkbutton(-text => 'Match case', -variable => \$bar{case}, @font,
+        -command => sub { GuiFindBarSearch($text, 1) })->pack(-side => 'left', -padx => [2, 6]);
+    $bar{count} = $row2->Label(-text => '', -anchor => 'w', @font)->pack(-side => 'left', -padx => 6);
     my $entry = $bar{entry};
     # Typing waits for a pause before the text is searched.
     $entry->bind('<KeyRelease>' => sub {

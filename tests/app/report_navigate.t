@@ -178,6 +178,13 @@ subtest 'Find' => sub {
     ok($count >= 2, "FLUX is in the report $count times");
     is($state->{count}, $count, 'every match counted, without regard to case');
     like($state->{label}, qr/\A\d+ of \Q$count\E\z/, 'the count shown');
+    # Beside the report at the window's own size every part shows whole.
+    $main::MW->update;
+    for my $part (qw(entry prev next casebox count close)) {
+        my $w = $main::GuiFindBars{$vp}{$part};
+        ok($w->ismapped && $w->width >= $w->reqwidth,
+           "find bar, $part: shown whole (" . $w->width . ' of ' . $w->reqwidth . ' pixels)');
+    }
     my @at;
     for (1 .. $count) {
         push @at, GuiFindBarStateGet($vp)->{at};
