@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 
 #include "driver/cmdfile.hpp"
@@ -172,38 +173,79 @@ int nameColumn(const Diagnostic& d, std::uint32_t names, std::string_view line) 
 }
 
 // The lines of one file, read when a finding first needs them. Findings
-// come in the order of their lines, so the search goes on from the last.
+// come in the order of their lines, so the file is read on from the last
+// one in pieces through one buffer: a large file is never held whole.
 class FileLines {
 public:
     std::string_view line(int file, const std::string& path, int number) {
-        if (file != file_) {
-            file_ = file;
-            std::string why;
-            if (!readRegularFile(path, text_, why)) text_.clear();
-            at_ = 0;
-            atLine_ = 1;
-        }
-        if (number < atLine_) {
-            at_ = 0;
-            atLine_ = 1;
-        }
-        while (atLine_ < number && at_ < text_.size()) {
-            size_t e = text_.find('\n', at_);
-            at_ = e == std::string::npos ? text_.size() : e + 1;
+        if (number < 1) return {};
+        if (file != file_ || number < atLine_) open(file, path);
+        while (atLine_ < number) {
+            const char* e = nextBreak();
+            if (!e) return {};  // past the end
+            begin_ = static_cast<size_t>(e - buf_.data()) + 1;
             ++atLine_;
         }
-        if (number < 1 || atLine_ != number || at_ >= text_.size()) return {};
-        size_t e = text_.find('\n', at_);
-        if (e == std::string::npos) e = text_.size();
-        if (e > at_ && text_[e - 1] == '\r') --e;
-        return std::string_view(text_).substr(at_, e - at_);
+        const char* e = nextBreak();
+        size_t end = e ? static_cast<size_t>(e - buf_.data()) : buf_.size();
+        if (begin_ >= end && !e) return {};  // the end of the file: no line there
+        if (end > begin_ && buf_[end - 1] == '\r') --end;
+        return std::string_view(buf_).substr(begin_, end - begin_);
     }
 
 private:
+    static constexpr size_t kPiece = 1 << 18;
     int file_ = -1;
-    std::string text_;
-    size_t at_ = 0;  // where line atLine_ begins
+    std::ifstream in_;
+    bool ended_ = true;     // nothing more to read
+    std::uintmax_t read_ = 0;
+    std::string buf_;       // the file from the line atLine_ (at begin_) on, as far as read
+    size_t begin_ = 0;
     int atLine_ = 1;
+
+    // As a whole file read would: only a regular file of at most the size
+    // the reader takes; anything else has no lines.
+    void open(int file, const std::string& path) {
+        file_ = file;
+        in_.close();
+        in_.clear();
+        buf_.clear();
+        begin_ = 0;
+        atLine_ = 1;
+        read_ = 0;
+        ended_ = true;
+        std::error_code ec;
+        const auto st = std::filesystem::status(path, ec);
+        if (ec || !std::filesystem::is_regular_file(st)) return;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > kMaxFileBytes) return;
+        in_.open(path, std::ios::binary);
+        ended_ = !in_;
+    }
+
+    // The line break that ends the line at begin_, reading on as needed;
+    // null when the file ends first.
+    const char* nextBreak() {
+        for (size_t from = begin_;;) {
+            if (const void* e = std::memchr(buf_.data() + from, '\n', buf_.size() - from)) return static_cast<const char*>(e);
+            if (ended_) return nullptr;
+            // what is before the line is done with
+            buf_.erase(0, begin_);
+            from = buf_.size();
+            begin_ = 0;
+            buf_.resize(from + kPiece);
+            in_.read(&buf_[from], static_cast<std::streamsize>(kPiece));
+            const size_t got = static_cast<size_t>(in_.gcount());
+            buf_.resize(from + got);
+            read_ += got;
+            if (got < kPiece) ended_ = true;
+            if (read_ > kMaxFileBytes) {  // it grew while being read
+                buf_.clear();
+                ended_ = true;
+                return nullptr;
+            }
+        }
+    }
 };
 
 }  // namespace
@@ -281,7 +323,6 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
         }
     }
     std::vector<char> listed(n, 0);
-    size_t listedCount = 0;
     for (size_t i = 0; i < n; ++i) {
         const Diagnostic& d = all[i];
         Finding& f = found[i];
@@ -290,24 +331,25 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
             ++set.known;
         }
         listed[i] = !f.known && (!d.suppressed || opt.showSuppressed);
-        listedCount += listed[i] ? 1 : 0;
     }
-    // the listed ones go to the reports, the known ones stay here
-    std::vector<Diagnostic> reported;
-    reported.reserve(listedCount);
+    // the listed ones go to the reports, the known ones stay here; both
+    // lists are made in place, as they are large
     set.knownDiagnostics.reserve(static_cast<size_t>(set.known));
-    for (size_t i = 0; i < n; ++i) {
-        if (found[i].known) set.knownDiagnostics.push_back(std::move(all[i]));
-        else if (listed[i]) reported.push_back(std::move(all[i]));
-    }
-    diags.replace(std::move(reported));
-    set.list.reserve(listedCount + set.knownDiagnostics.size());
-    size_t r = 0, k = 0;
+    size_t kept = 0, reported = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!found[i].known && !listed[i]) continue;
-        found[i].d = found[i].known ? &set.knownDiagnostics[k++] : &diags.all()[r++];
-        set.list.push_back(std::move(found[i]));
+        if (found[i].known) set.knownDiagnostics.push_back(std::move(all[i]));
+        else if (reported != i) all[reported++] = std::move(all[i]);
+        else ++reported;
+        if (kept != i) found[kept] = found[i];
+        ++kept;
     }
+    all.resize(reported);
+    found.resize(kept);
+    diags.replace(std::move(all));
+    size_t r = 0, k = 0;
+    for (Finding& f : found) f.d = f.known ? &set.knownDiagnostics[k++] : &diags.all()[r++];
+    set.list = std::move(found);
     return set;
 }
 
