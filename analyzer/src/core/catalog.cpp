@@ -120,6 +120,12 @@ bool MessageSwitches::isEnabled(int number) const {
 
 std::string formatMessage(const MessageDef& def, const std::vector<std::string>& args) {
     std::string out;
+    formatMessage(def, args, out);
+    return out;
+}
+
+void formatMessage(const MessageDef& def, const std::vector<std::string>& args, std::string& out) {
+    out.clear();
     size_t size = std::strlen(def.text);
     for (const auto& a : args) size += a.size();
     out.reserve(size);
@@ -133,7 +139,6 @@ std::string formatMessage(const MessageDef& def, const std::vector<std::string>&
         ++next;
     }
     out += p;
-    return out;
 }
 
 }  // namespace quarl

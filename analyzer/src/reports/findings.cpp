@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "driver/cmdfile.hpp"
 
@@ -17,7 +16,7 @@ bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool nameChar(char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool isName(const std::string& s) {
+bool isName(std::string_view s) {
     if (s.empty() || !(letter(s[0]) || s[0] == '_')) return false;
     for (char c : s)
         if (!nameChar(c)) return false;
@@ -32,7 +31,7 @@ bool sameLetters(std::string_view a, std::string_view b) {
 }
 
 // Words that name the kind of a unit rather than the thing the message is about.
-bool kindWord(const std::string& s) {
+bool kindWord(std::string_view s) {
     for (const char* w : {"PROGRAM", "SUBROUTINE", "FUNCTION", "MODULE", "ENTRY"})
         if (sameLetters(s, w)) return true;
     return false;
@@ -97,14 +96,14 @@ const KeyBytes kKeyBytes;
 
 // The rule, the unit or file, the names and the line's text, as one key.
 // Which of the message's arguments are names, one bit each (the first 32).
-std::uint32_t nameArgs(const Diagnostic& d) {
+std::uint32_t nameArgs(const Diagnostics::Values& d) {
     std::uint32_t bits = 0;
     for (size_t k = 0; k < d.args.size() && k < 32; ++k)
         if (isName(d.args[k])) bits |= 1u << k;
     return bits;
 }
 
-void fingerprintKey(std::string& key, const Diagnostic& d, std::uint32_t names, const std::string& fileName,
+void fingerprintKey(std::string& key, const Diagnostics::Values& d, std::uint32_t names, const std::string& fileName,
                     std::string_view line, bool free, int fixedLimit) {
     key.assign("Q");
     key += std::to_string(d.number);
@@ -145,9 +144,9 @@ void fingerprintKey(std::string& key, const Diagnostic& d, std::uint32_t names, 
 }
 
 // The column of the first name of the message that stands on `line`; 0 when none.
-int nameColumn(const Diagnostic& d, std::uint32_t names, std::string_view line) {
+int nameColumn(const Diagnostics::Values& d, std::uint32_t names, std::string_view line) {
     for (size_t n = 0; n < d.args.size() && n < 32; ++n) {
-        const std::string& a = d.args[n];
+        const std::string_view a = d.args[n];
         if (!(names >> n & 1) || kindWord(a)) continue;
         char quote = 0;
         for (size_t i = 0; i + a.size() <= line.size(); ++i) {
@@ -257,12 +256,12 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
     // takes the findings one by one): the messages stay as they are, kept
     // compact.
     if (!fingerprints && !baseline && suppressions.all().empty()) return set;
-    std::vector<Diagnostic> all = diags.takeSorted();
-    for (auto& d : all) {
-        const Suppression* s = d.file >= 0 ? suppressions.silence(d.number, d.file, d.line) : nullptr;
+    const size_t told = diags.beginSettling();
+    for (size_t i = 0; i < told; ++i) {
+        const int file = diags.fileAt(i);
+        const Suppression* s = file >= 0 ? suppressions.silence(diags.numberAt(i), file, diags.lineAt(i)) : nullptr;
         if (!s) continue;
-        d.suppressed = true;
-        d.reason = s->reason;
+        diags.silence(i, s->reason);
         ++set.suppressed;
     }
     // a suppression of a message this run does not look for is not judged
@@ -270,25 +269,12 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
         for (size_t k = 0; k < s.numbers.size(); ++k)
             if (!s.used[k] && !s.conditional && opt.messages.isEnabled(s.numbers[k]))
                 diags.add(msg::kSuppressUnused, s.file, s.line, 0, {std::to_string(s.numbers[k])});
-    {
-        std::vector<Diagnostic> unused = diags.takeSorted();
-        if (!unused.empty()) {
-            std::vector<Diagnostic> merged;
-            merged.reserve(all.size() + unused.size());
-            std::merge(std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()),
-                       std::make_move_iterator(unused.begin()), std::make_move_iterator(unused.end()),
-                       std::back_inserter(merged), [](const Diagnostic& a, const Diagnostic& b) {
-                           if (a.file != b.file) return a.file < b.file;
-                           if (a.line != b.line) return a.line < b.line;
-                           return a.number < b.number;
-                       });
-            all.swap(merged);
-        }
-    }
+    diags.mergeAdded();
 
-    const size_t n = all.size();
+    const size_t n = diags.settlingCount();
     std::vector<Finding> found(n);
-    for (size_t i = 0; i < n; ++i) found[i].column = all[i].column;
+    for (size_t i = 0; i < n; ++i) found[i].index = i;
+    Diagnostics::Values d;
     if (fingerprints) {
         // each finding's key as two hashes, then its place among equal keys
         std::vector<std::pair<std::uint64_t, std::uint64_t>> hashes(n);
@@ -298,12 +284,12 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
         int nameOf = -2;
         const int fixedLimit = opt.cols132 ? 132 : 72;
         for (size_t i = 0; i < n; ++i) {
-            const Diagnostic& d = all[i];
+            diags.valuesAt(i, d);
             const SourceFile* sf =
                 d.file >= 0 && d.file < static_cast<int>(files.size()) ? &files[static_cast<size_t>(d.file)] : nullptr;
             std::string_view line = sf ? text.line(d.file, sf->path, d.line) : std::string_view();
             const std::uint32_t names = nameArgs(d);
-            if (!found[i].column) found[i].column = nameColumn(d, names, line);
+            found[i].column = d.column ? d.column : nameColumn(d, names, line);
             if (d.file != nameOf) {
                 nameOf = d.file;
                 name = sf ? std::filesystem::path(sf->path).filename().string() : std::string();
@@ -321,34 +307,31 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
             writeHex(fp, mix(h.first ^ mix(occurrence + 1)));
             writeHex(fp + 16, mix(h.second ^ mix(occurrence + 0x9e3779b97f4a7c15ULL)));
         }
-    }
-    std::vector<char> listed(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const Diagnostic& d = all[i];
-        Finding& f = found[i];
-        if (!d.suppressed && baseline && baseline->count(f.fingerprint)) {
-            f.known = true;
-            ++set.known;
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            diags.valuesAt(i, d);
+            found[i].column = d.column;
         }
-        listed[i] = !f.known && (!d.suppressed || opt.showSuppressed);
     }
-    // the listed ones go to the reports, the known ones stay here; both
-    // lists are made in place, as they are large
-    set.knownDiagnostics.reserve(static_cast<size_t>(set.known));
-    size_t kept = 0, reported = 0;
+    // the listed ones go to the reports, the known ones stay for the
+    // outputs that name them
+    size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (!found[i].known && !listed[i]) continue;
-        if (found[i].known) set.knownDiagnostics.push_back(std::move(all[i]));
-        else if (reported != i) all[reported++] = std::move(all[i]);
-        else ++reported;
-        if (kept != i) found[kept] = found[i];
-        ++kept;
+        Finding& f = found[i];
+        const bool silenced = diags.silenced(i);
+        if (!silenced && baseline && baseline->count(f.fingerprint)) {
+            f.known = true;
+            diags.markKnown(i);
+            ++set.known;
+        } else if (silenced && !opt.showSuppressed) {
+            diags.hide(i);
+            continue;
+        }
+        f.index = kept;
+        found[kept++] = f;
     }
-    all.resize(reported);
     found.resize(kept);
-    diags.replace(std::move(all));
-    size_t r = 0, k = 0;
-    for (Finding& f : found) f.d = f.known ? &set.knownDiagnostics[k++] : &diags.all()[r++];
+    diags.endSettling();
     set.list = std::move(found);
     return set;
 }
