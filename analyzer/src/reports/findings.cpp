@@ -171,6 +171,39 @@ int nameColumn(const Diagnostics::Values& d, std::uint32_t names, std::string_vi
     return 0;
 }
 
+// How often each key has been seen, for at most `n` keys: open addressing
+// in one table, as the keys are hashes already.
+class OccurrenceCount {
+public:
+    explicit OccurrenceCount(size_t n) {
+        size_t size = 16;
+        while (size < n + n / 2) size *= 2;
+        slots_.resize(size);
+    }
+    // The times `key` was seen before.
+    std::uint64_t next(std::uint64_t key) {
+        if (key == 0) return zero_++;  // 0 marks a free slot
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = static_cast<size_t>(mix(key)) & mask;; at = (at + 1) & mask) {
+            Slot& s = slots_[at];
+            if (s.key == key) return s.count++;
+            if (s.key == 0) {
+                s.key = key;
+                s.count = 1;
+                return 0;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint64_t count = 0;
+    };
+    std::vector<Slot> slots_;
+    std::uint64_t zero_ = 0;
+};
+
 // The lines of one file, read when a finding first needs them. Findings
 // come in the order of their lines, so the file is read on from the last
 // one in pieces through one buffer: a large file is never held whole.
@@ -276,9 +309,9 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
     for (size_t i = 0; i < n; ++i) found[i].index = i;
     Diagnostics::Values d;
     if (fingerprints) {
-        // each finding's key as two hashes, then its place among equal keys
-        std::vector<std::pair<std::uint64_t, std::uint64_t>> hashes(n);
-        std::vector<std::pair<std::uint64_t, size_t>> equal(n);
+        // each finding's key as two hashes, and its place among the findings
+        // of equal keys before it
+        OccurrenceCount seen(n);
         FileLines text;
         std::string key, name;
         int nameOf = -2;
@@ -295,15 +328,9 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
                 name = sf ? std::filesystem::path(sf->path).filename().string() : std::string();
             }
             fingerprintKey(key, d, names, name, line, sf && sf->free, fixedLimit);
-            hashes[i] = hash128(key);
-            equal[i] = {hashes[i].first ^ mix(hashes[i].second), i};
-        }
-        std::sort(equal.begin(), equal.end());
-        std::uint64_t occurrence = 0;
-        for (size_t k = 0; k < n; ++k) {
-            occurrence = k > 0 && equal[k].first == equal[k - 1].first ? occurrence + 1 : 0;
-            const auto& h = hashes[equal[k].second];
-            char* fp = found[equal[k].second].fingerprint;
+            const auto h = hash128(key);
+            const std::uint64_t occurrence = seen.next(h.first ^ mix(h.second));
+            char* fp = found[i].fingerprint;
             writeHex(fp, mix(h.first ^ mix(occurrence + 1)));
             writeHex(fp + 16, mix(h.second ^ mix(occurrence + 0x9e3779b97f4a7c15ULL)));
         }
