@@ -75,12 +75,21 @@ std::pair<std::uint64_t, std::uint64_t> hash128(std::string_view s) {
     return {mix(a ^ w ^ 0x51ULL), mix(b + w * 0x9e3779b97f4a7c15ULL + 0x51ULL)};
 }
 
-void writeHex(char* out, std::uint64_t v) {
-    static const char kHex[] = "0123456789abcdef";
-    for (int k = 14; k >= 0; k -= 2, v >>= 8) {
-        out[k] = kHex[(v >> 4) & 15];
-        out[k + 1] = kHex[v & 15];
+// Each byte as its two hex digits.
+struct HexPairs {
+    char at[256][2];
+    HexPairs() {
+        static const char kHex[] = "0123456789abcdef";
+        for (int c = 0; c < 256; ++c) {
+            at[c][0] = kHex[c >> 4];
+            at[c][1] = kHex[c & 15];
+        }
     }
+};
+const HexPairs kHexPairs;
+
+void writeHex(char* out, std::uint64_t v) {
+    for (int k = 14; k >= 0; k -= 2, v >>= 8) std::memcpy(out + k, kHexPairs.at[v & 255], 2);
 }
 
 // What a byte of a statement's text becomes in its key: upper case, or
@@ -148,6 +157,7 @@ int nameColumn(const Diagnostics::Values& d, std::uint32_t names, std::string_vi
     for (size_t n = 0; n < d.args.size() && n < 32; ++n) {
         const std::string_view a = d.args[n];
         if (!(names >> n & 1) || kindWord(a)) continue;
+        const char first = upper(a[0]);
         char quote = 0;
         for (size_t i = 0; i + a.size() <= line.size(); ++i) {
             char c = line[i];
@@ -160,7 +170,7 @@ int nameColumn(const Diagnostics::Values& d, std::uint32_t names, std::string_vi
                 continue;
             }
             if (c == '!') break;
-            if (upper(c) != upper(a[0]) || (i > 0 && nameChar(line[i - 1])) || !sameLetters(line.substr(i, a.size()), a)) continue;
+            if (upper(c) != first || (i > 0 && nameChar(line[i - 1])) || !sameLetters(line.substr(i, a.size()), a)) continue;
             if (i + a.size() < line.size() && nameChar(line[i + a.size()])) continue;
             int column = 1;  // in characters: UTF-8 continuation bytes do not count
             for (size_t k = 0; k < i; ++k)

@@ -1,6 +1,7 @@
 #include "reports/json_text.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 namespace quarl {
@@ -94,15 +95,8 @@ char* escapeJson(char* out, std::string_view s) {
 }  // namespace
 
 void TextBuffer::number(long v) {
-    char digits[24];
-    char* p = digits + sizeof digits;
-    unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (v < 0) *--p = '-';
-    put(std::string_view(p, static_cast<size_t>(digits + sizeof digits - p)));
+    room(24);  // the digits of any long, and its sign
+    at_ = std::to_chars(at_, at_ + 24, v).ptr;
 }
 
 void TextBuffer::jsonString(std::string_view s) {
