@@ -190,11 +190,20 @@ public:
         while (size < n + n / 2) size *= 2;
         slots_.resize(size);
     }
+    // Asks for the slot of `key` ahead of next(key): the table is larger
+    // than a cache, and a finding's other work hides the wait.
+    void prefetch(std::uint64_t key) const {
+#if defined(__GNUC__)
+        __builtin_prefetch(&slots_[home(key)]);
+#else
+        (void)key;
+#endif
+    }
     // The times `key` was seen before.
     std::uint64_t next(std::uint64_t key) {
         if (key == 0) return zero_++;  // 0 marks a free slot
         const size_t mask = slots_.size() - 1;
-        for (size_t at = static_cast<size_t>(mix(key)) & mask;; at = (at + 1) & mask) {
+        for (size_t at = home(key);; at = (at + 1) & mask) {
             Slot& s = slots_[at];
             if (s.key == key) return s.count++;
             if (s.key == 0) {
@@ -206,6 +215,7 @@ public:
     }
 
 private:
+    size_t home(std::uint64_t key) const { return static_cast<size_t>(mix(key)) & (slots_.size() - 1); }
     struct Slot {
         std::uint64_t key = 0;
         std::uint64_t count = 0;
@@ -213,6 +223,14 @@ private:
     std::vector<Slot> slots_;
     std::uint64_t zero_ = 0;
 };
+
+// A finding's fingerprint from its key's hashes and the times an equal key
+// came before.
+void fingerprint(OccurrenceCount& seen, std::pair<std::uint64_t, std::uint64_t> h, Finding& f) {
+    const std::uint64_t occurrence = seen.next(h.first ^ mix(h.second));
+    writeHex(f.fingerprint, mix(h.first ^ mix(occurrence + 1)));
+    writeHex(f.fingerprint + 16, mix(h.second ^ mix(occurrence + 0x9e3779b97f4a7c15ULL)));
+}
 
 // The lines of one file, read when a finding first needs them. Findings
 // come in the order of their lines, so the file is read on from the last
@@ -322,6 +340,7 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
         // each finding's key as two hashes, and its place among the findings
         // of equal keys before it
         OccurrenceCount seen(n);
+        std::pair<std::uint64_t, std::uint64_t> before{};  // the hashes of the finding before
         FileLines text;
         std::string key, name;
         int nameOf = -2;
@@ -338,12 +357,13 @@ FindingSet settleFindings(Diagnostics& diags, Suppressions& suppressions, const 
                 name = sf ? std::filesystem::path(sf->path).filename().string() : std::string();
             }
             fingerprintKey(key, d, names, name, line, sf && sf->free, fixedLimit);
+            // each finding is counted as the next one is made, its slot fetched meanwhile
             const auto h = hash128(key);
-            const std::uint64_t occurrence = seen.next(h.first ^ mix(h.second));
-            char* fp = found[i].fingerprint;
-            writeHex(fp, mix(h.first ^ mix(occurrence + 1)));
-            writeHex(fp + 16, mix(h.second ^ mix(occurrence + 0x9e3779b97f4a7c15ULL)));
+            seen.prefetch(h.first ^ mix(h.second));
+            if (i > 0) fingerprint(seen, before, found[i - 1]);
+            before = h;
         }
+        if (n > 0) fingerprint(seen, before, found[n - 1]);
     } else {
         for (size_t i = 0; i < n; ++i) {
             diags.valuesAt(i, d);

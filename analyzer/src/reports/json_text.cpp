@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace quarl {
@@ -43,12 +44,32 @@ struct PlainBytes {
 };
 const PlainBytes kPlain;
 
+// Whether the eight bytes at p all stand as they are: each from 0x20 to
+// 0x7E, none a quote or a backslash.
+bool plainWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    if (w & highs) return false;  // not ASCII
+    // with every byte below 0x80, a byte's high bit tells it alone: below
+    // 0x20, 0x7F, a quote or a backslash
+    const auto zeroIn = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    return !((w - 0x20 * ones) & highs) && !((w + ones) & highs) && !zeroIn(w ^ (0x22 * ones)) &&
+           !zeroIn(w ^ (0x5C * ones));
+}
+
 // Writes `s` as a JSON string at `out`, which has room for 6 bytes a byte
 // of `s` and 2 more; returns the end.
 char* escapeJson(char* out, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
     *out++ = '"';
     for (size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && plainWord(s.data() + i)) {
+            std::memcpy(out, s.data() + i, 8);
+            out += 8;
+            i += 8;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (kPlain[c]) {
             *out++ = static_cast<char>(c);
