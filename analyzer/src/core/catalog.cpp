@@ -132,11 +132,16 @@ void formatMessage(const MessageDef& def, const std::vector<std::string>& args, 
     size_t next = 0;
     const char* p = def.text;
     // the text between the places in one piece
-    for (const char* at; (at = std::strstr(p, "%s")) != nullptr; p = at + 2) {
+    for (const char* at = p; (at = std::strchr(at, '%')) != nullptr;) {
+        if (at[1] != 's') {
+            ++at;
+            continue;
+        }
         out.append(p, static_cast<size_t>(at - p));
         if (next < args.size()) out += args[next];
         else out += '?';
         ++next;
+        p = at += 2;
     }
     out += p;
 }

@@ -1,6 +1,7 @@
 #include "reports/findings.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -114,29 +115,33 @@ std::uint32_t nameArgs(const Diagnostics::Values& d) {
 
 void fingerprintKey(std::string& key, const Diagnostics::Values& d, std::uint32_t names, const std::string& fileName,
                     std::string_view line, bool free, int fixedLimit) {
-    key.assign("Q");
-    key += std::to_string(d.number);
-    key += '\x1f';
-    if (d.unit) {
-        key += view(d.unit);
-    } else {
-        key += '@';
-        key += fileName;
-    }
-    key += '\x1f';
+    const bool commentLine = !free && !line.empty() && (line[0] == 'C' || line[0] == 'c' || line[0] == '*');
+    if (!free && !commentLine && line.size() > static_cast<size_t>(fixedLimit)) line = line.substr(0, static_cast<size_t>(fixedLimit));
+    const std::string_view unit = d.unit ? view(d.unit) : std::string_view(fileName);
+    // the room it may take, filled in place
+    size_t room = 16 + unit.size() + line.size();
+    for (size_t k = 0; k < d.args.size() && k < 32; ++k)
+        if (names >> k & 1) room += d.args[k].size() + 1;
+    key.resize(room);
+    char* out = &key[0];
+    const auto put = [&out](std::string_view t) {
+        std::memcpy(out, t.data(), t.size());
+        out += t.size();
+    };
+    *out++ = 'Q';
+    out = std::to_chars(out, out + 8, d.number).ptr;
+    *out++ = '\x1f';
+    if (!d.unit) *out++ = '@';
+    put(unit);
+    *out++ = '\x1f';
     // names only: counts, types and places in the text change with edits
     // elsewhere (the line of the other definition, say)
     for (size_t k = 0; k < d.args.size() && k < 32; ++k)
         if (names >> k & 1) {
-            key += d.args[k];
-            key += '\x1e';
+            put(d.args[k]);
+            *out++ = '\x1e';
         }
-    key += '\x1f';
-    const bool commentLine = !free && !line.empty() && (line[0] == 'C' || line[0] == 'c' || line[0] == '*');
-    if (!free && !commentLine && line.size() > static_cast<size_t>(fixedLimit)) line = line.substr(0, static_cast<size_t>(fixedLimit));
-    const size_t at = key.size();
-    key.resize(at + line.size());
-    char* out = &key[at];
+    *out++ = '\x1f';
     char quote = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
