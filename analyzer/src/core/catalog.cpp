@@ -120,20 +120,30 @@ bool MessageSwitches::isEnabled(int number) const {
 
 std::string formatMessage(const MessageDef& def, const std::vector<std::string>& args) {
     std::string out;
+    formatMessage(def, args, out);
+    return out;
+}
+
+void formatMessage(const MessageDef& def, const std::vector<std::string>& args, std::string& out) {
+    out.clear();
     size_t size = std::strlen(def.text);
     for (const auto& a : args) size += a.size();
     out.reserve(size);
     size_t next = 0;
     const char* p = def.text;
     // the text between the places in one piece
-    for (const char* at; (at = std::strstr(p, "%s")) != nullptr; p = at + 2) {
+    for (const char* at = p; (at = std::strchr(at, '%')) != nullptr;) {
+        if (at[1] != 's') {
+            ++at;
+            continue;
+        }
         out.append(p, static_cast<size_t>(at - p));
         if (next < args.size()) out += args[next];
         else out += '?';
         ++next;
+        p = at += 2;
     }
     out += p;
-    return out;
 }
 
 }  // namespace quarl

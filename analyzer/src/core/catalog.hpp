@@ -59,5 +59,7 @@ private:
 };
 
 std::string formatMessage(const MessageDef& def, const std::vector<std::string>& args);
+// The same into `out`, whose room is used again.
+void formatMessage(const MessageDef& def, const std::vector<std::string>& args, std::string& out);
 
 }  // namespace quarl

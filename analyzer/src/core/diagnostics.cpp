@@ -16,7 +16,7 @@ std::uint32_t Diagnostics::reserveText(size_t bytes) {
 
 void Diagnostics::add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
                       std::vector<Location> related, int column) {
-    if (countsOnly_ || !switches_.isEnabled(number)) return;
+    if (countsOnly_ || settled_ || !switches_.isEnabled(number)) return;
     const MessageDef* def = findMessage(number);
     if (!def) return;
     const size_t argCount = std::min<size_t>(args.size(), 65535);
@@ -49,8 +49,7 @@ void Diagnostics::add(int number, int file, int line, Name unit, const std::vect
     listKind_ = 0;
 }
 
-Diagnostic Diagnostics::make(const Stored& st) const {
-    Diagnostic d;
+void Diagnostics::fill(const Stored& st, Diagnostic& d) const {
     d.number = st.number;
     const MessageDef* def = findMessage(st.number);
     d.severity = def ? def->severity : Severity::Error;
@@ -59,30 +58,49 @@ Diagnostic Diagnostics::make(const Stored& st) const {
     d.column = st.column;
     d.unit = st.unit;
     const char* p = pooled(st.text);
-    d.args.reserve(st.argCount);
-    for (size_t k = 0; k < st.argCount; ++k) {
-        d.args.emplace_back(p);
-        p += d.args.back().size() + 1;
+    d.args.resize(st.argCount);
+    for (auto& a : d.args) {
+        a.assign(p);
+        p += a.size() + 1;
     }
-    if (def) d.text = formatMessage(*def, d.args);
-    d.related.reserve(st.relatedCount);
+    if (def) formatMessage(*def, d.args, d.text);
+    else d.text.clear();
+    d.related.resize(st.relatedCount);
     for (size_t k = 0; k < st.relatedCount; ++k) {
         const StoredLocation& l = related_[st.related + k];
-        d.related.push_back({l.file, l.line, l.column, std::string(p, l.noteSize)});
+        Location& r = d.related[k];
+        r.file = l.file;
+        r.line = l.line;
+        r.column = l.column;
+        r.note.assign(p, l.noteSize);
         p += l.noteSize;
+    }
+    d.suppressed = false;
+    d.reason.clear();
+}
+
+Diagnostic Diagnostics::make(size_t i) const {
+    Diagnostic d;
+    fill(stored_[i], d);
+    if (i < fate_.size() && (fate_[i] & kSilenced)) {
+        d.suppressed = true;
+        d.reason = reasons_[fate_[i] >> kFateBits];
     }
     return d;
 }
 
-void Diagnostics::order() const {
-    if (ordered_) return;
-    std::sort(stored_.begin(), stored_.end(), [](const Stored& a, const Stored& b) {
-        if (a.file != b.file) return a.file < b.file;
-        if (a.line != b.line) return a.line < b.line;
-        if (a.number != b.number) return a.number < b.number;
-        return a.order < b.order;
-    });
-    // a message given again at the same place with the same values is one
+void Diagnostics::makeSettled(size_t i, Diagnostic& d) const {
+    fill(stored_[i], d);
+    if (fate_[i] & kSilenced) {
+        d.suppressed = true;
+        d.reason = reasons_[fate_[i] >> kFateBits];
+    }
+}
+
+// Of a range ordered by place and number, each message given again at the
+// same place with the same values is left out; returns the new end.
+template <class It>
+It Diagnostics::dropRepeats(It begin, It end) const {
     auto sameValues = [this](const Stored& a, const Stored& b) {
         if (a.argCount != b.argCount) return false;
         const char* p = pooled(a.text);
@@ -95,20 +113,57 @@ void Diagnostics::order() const {
         }
         return true;
     };
-    size_t kept = 0;
-    for (size_t i = 0; i < stored_.size(); ++i) {
+    It kept = begin;
+    for (It i = begin; i != end; ++i) {
         bool repeat = false;
-        for (size_t j = kept; j-- > 0;) {
-            const Stored& k = stored_[j];
-            if (k.file != stored_[i].file || k.line != stored_[i].line || k.number != stored_[i].number) break;
-            if (sameValues(k, stored_[i])) {
+        for (It j = kept; j != begin;) {
+            const Stored& k = *--j;
+            if (k.file != i->file || k.line != i->line || k.number != i->number) break;
+            if (sameValues(k, *i)) {
                 repeat = true;
                 break;
             }
         }
-        if (!repeat) stored_[kept++] = stored_[i];
+        if (!repeat) *kept++ = *i;
     }
-    stored_.resize(kept);
+    return kept;
+}
+
+void Diagnostics::order() const {
+    if (ordered_) return;
+    const auto before = [](const Stored& a, const Stored& b) {
+        if (a.file != b.file) return a.file < b.file;
+        if (a.line != b.line) return a.line < b.line;
+        if (a.number != b.number) return a.number < b.number;
+        return a.order < b.order;
+    };
+    // While settling, the messages told of keep their order and fates: those
+    // added since are ordered among themselves and merged in after their equals.
+    const size_t told = fate_.size();
+    std::sort(stored_.begin() + static_cast<std::ptrdiff_t>(told), stored_.end(), before);
+    stored_.erase(dropRepeats(stored_.begin() + static_cast<std::ptrdiff_t>(told), stored_.end()), stored_.end());
+    if (told > 0 && stored_.size() > told) {
+        const auto place = [](const Stored& a, const Stored& b) {
+            if (a.file != b.file) return a.file < b.file;
+            if (a.line != b.line) return a.line < b.line;
+            return a.number < b.number;
+        };
+        std::deque<Stored> merged;
+        std::vector<std::uint32_t> fates;
+        fates.reserve(stored_.size());
+        size_t i = 0, j = told;
+        while (i < told || j < stored_.size()) {
+            if (j == stored_.size() || (i < told && !place(stored_[j], stored_[i]))) {
+                merged.push_back(stored_[i]);
+                fates.push_back(fate_[i++]);
+            } else {
+                merged.push_back(stored_[j++]);
+                fates.push_back(0);
+            }
+        }
+        stored_.swap(merged);
+        fate_.swap(fates);
+    }
     counts_[0] = counts_[1] = counts_[2] = 0;
     for (const Stored& st : stored_)
         if (const MessageDef* def = findMessage(st.number)) ++counts_[static_cast<int>(def->severity)];
@@ -116,68 +171,87 @@ void Diagnostics::order() const {
 }
 
 const std::vector<Diagnostic>& Diagnostics::all() const {
-    if (settled_ || listKind_ == 1) return list_;
+    if (settled_) return sorted();
+    if (listKind_ == 1) return list_;
     order();
-    std::vector<const Stored*> given;
-    given.reserve(stored_.size());
-    for (const Stored& st : stored_) given.push_back(&st);
-    std::sort(given.begin(), given.end(), [](const Stored* a, const Stored* b) { return a->order < b->order; });
+    std::vector<size_t> given(stored_.size());
+    for (size_t i = 0; i < given.size(); ++i) given[i] = i;
+    std::sort(given.begin(), given.end(), [this](size_t a, size_t b) { return stored_[a].order < stored_[b].order; });
     list_.clear();
     list_.reserve(stored_.size());
-    for (const Stored* st : given) list_.push_back(make(*st));
+    for (size_t i : given) list_.push_back(make(i));
     listKind_ = 1;
     return list_;
 }
 
 const std::vector<Diagnostic>& Diagnostics::sorted() const {
-    if (settled_ || listKind_ == 2) return list_;
+    if (listKind_ == 2) return list_;
     order();
     list_.clear();
-    list_.reserve(stored_.size());
-    for (const Stored& st : stored_) list_.push_back(make(st));
+    list_.reserve(size());
+    for (size_t i = 0; i < stored_.size(); ++i)
+        if (listed(i)) list_.push_back(make(i));
     listKind_ = 2;
     return list_;
 }
 
 void Diagnostics::forEachSorted(const std::function<void(const Diagnostic&)>& fn) const {
-    if (settled_) {
-        for (const Diagnostic& d : list_) fn(d);
-        return;
-    }
     order();
-    for (const Stored& st : stored_) fn(make(st));
+    for (size_t i = 0; i < stored_.size(); ++i)
+        if (listed(i)) fn(make(i));
 }
 
-std::vector<Diagnostic> Diagnostics::takeSorted() {
-    std::vector<Diagnostic> v;
-    if (settled_) {
-        v.swap(list_);
-    } else {
-        order();
-        v.reserve(stored_.size());
-        for (const Stored& st : stored_) v.push_back(make(st));
-    }
-    stored_.clear();
-    pool_.clear();
-    related_.clear();
-    list_.clear();
+size_t Diagnostics::beginSettling() {
+    order();
+    fate_.assign(stored_.size(), 0);
+    reasons_.clear();
+    std::vector<Diagnostic>().swap(list_);
     listKind_ = 0;
-    settled_ = false;
-    ordered_ = true;
-    counts_[0] = counts_[1] = counts_[2] = 0;
-    return v;
+    return stored_.size();
 }
 
-void Diagnostics::replace(std::vector<Diagnostic> list) {
-    stored_.clear();
-    pool_.clear();
-    related_.clear();
-    list_ = std::move(list);
-    settled_ = true;
-    ordered_ = true;
+void Diagnostics::valuesAt(size_t i, Values& v) const {
+    const Stored& st = stored_[i];
+    v.number = st.number;
+    v.file = st.file;
+    v.line = st.line;
+    v.column = st.column;
+    v.unit = st.unit;
+    v.args.clear();
+    const char* p = pooled(st.text);
+    for (size_t k = 0; k < st.argCount; ++k) {
+        v.args.emplace_back(p);
+        p += v.args.back().size() + 1;
+    }
+}
+
+void Diagnostics::silence(size_t i, const std::string& reason) {
+    // suppressions are few and their messages come together: a reason is
+    // kept once for a run of messages it silences
+    if (reasons_.empty() || reasons_.back() != reason) reasons_.push_back(reason);
+    fate_[i] = kSilenced | static_cast<std::uint32_t>(reasons_.size() - 1) << kFateBits;
+}
+
+void Diagnostics::mergeAdded() { order(); }
+
+void Diagnostics::endSettling() {
+    order();
+    size_t kept = 0;
     counts_[0] = counts_[1] = counts_[2] = 0;
-    for (const Diagnostic& d : list_)
-        if (!d.suppressed) ++counts_[static_cast<int>(d.severity)];
+    settledSize_ = 0;
+    for (size_t i = 0; i < stored_.size(); ++i) {
+        const std::uint32_t fate = fate_[i];
+        if (fate & kHidden) continue;
+        if (!(fate & (kSilenced | kKnown)))
+            if (const MessageDef* def = findMessage(stored_[i].number)) ++counts_[static_cast<int>(def->severity)];
+        if (!(fate & kKnown)) ++settledSize_;
+        stored_[kept] = stored_[i];
+        fate_[kept++] = fate;
+    }
+    stored_.resize(kept);
+    fate_.resize(kept);
+    settled_ = true;
+    listKind_ = 0;
 }
 
 int Diagnostics::count(Severity s) const {
@@ -201,13 +275,9 @@ void Diagnostics::keepCountsOnly() {
 std::map<int, int> Diagnostics::countsByNumber() const {
     if (countsOnly_) return keptByNumber_;
     std::map<int, int> m;
-    if (settled_) {
-        for (const Diagnostic& d : list_)
-            if (!d.suppressed) ++m[d.number];
-        return m;
-    }
     order();
-    for (const auto& st : stored_) ++m[st.number];
+    for (size_t i = 0; i < stored_.size(); ++i)
+        if (!settled_ || !(fate_[i] & (kSilenced | kKnown))) ++m[stored_[i].number];
     return m;
 }
 

@@ -45,21 +45,44 @@ public:
     explicit Diagnostics(const MessageSwitches& sw) : switches_(sw) {}
     void add(int number, int file, int line, Name unit, const std::vector<std::string>& args,
              std::vector<Location> related = {}, int column = 0);
-    // In the order given.
+    // In the order given (once settled, in report order).
     const std::vector<Diagnostic>& all() const;
     // Ordered by file, line, number (in the order given within those), for
     // the report.
     const std::vector<Diagnostic>& sorted() const;
     void forEachSorted(const std::function<void(const Diagnostic&)>& fn) const;
-    // Hands the messages over in report order; none are left.
-    std::vector<Diagnostic> takeSorted();
-    // Settles the messages the reports list, in their order: what
-    // suppressions and a baseline leave of those taken. From then on the
-    // readers above give these, and nothing more is added.
-    void replace(std::vector<Diagnostic> list);
+    // Settling what the reports list, for suppressions, a baseline and the
+    // outputs that take the messages one by one, without making every text
+    // at once: beginSettling() orders the messages and lists them all; each
+    // is then told by its place in report order. Messages added after
+    // silence() take their places with mergeAdded(); endSettling() drops the
+    // hidden ones. From then on the readers above give the listed ones, and
+    // nothing more is added.
+    struct Values {
+        int number = 0, file = -1, line = 0, column = 0;
+        Name unit = 0;
+        std::vector<std::string_view> args;
+    };
+    size_t beginSettling();
+    size_t settlingCount() const { return stored_.size(); }
+    // The number, place and values of the i-th message, without its text.
+    void valuesAt(size_t i, Values& v) const;
+    int numberAt(size_t i) const { return stored_[i].number; }
+    int fileAt(size_t i) const { return stored_[i].file; }
+    int lineAt(size_t i) const { return stored_[i].line; }
+    void silence(size_t i, const std::string& reason);
+    bool silenced(size_t i) const { return fate_[i] & kSilenced; }
+    void mergeAdded();
+    void markKnown(size_t i) { fate_[i] |= kKnown; }  // kept for the findings, not for the reports
+    void hide(size_t i) { fate_[i] |= kHidden; }
+    void endSettling();
+    // Once settled: the i-th message kept (listed or known) as a whole, made
+    // in `d`, whose room is used again.
+    void makeSettled(size_t i, Diagnostic& d) const;
+    bool knownAt(size_t i) const { return fate_[i] & kKnown; }
     size_t size() const {
         order();
-        return settled_ ? list_.size() : countsOnly_ ? keptSize_ : stored_.size();
+        return settled_ ? settledSize_ : countsOnly_ ? keptSize_ : stored_.size();
     }
     int count(Severity s) const;  // suppressed ones not counted
     std::map<int, int> countsByNumber() const;
@@ -97,13 +120,23 @@ private:
     mutable std::vector<Diagnostic> list_;
     mutable int listKind_ = 0;  // 0 not made, 1 as given, 2 sorted
     mutable bool ordered_ = true;
-    bool settled_ = false;  // list_ holds the settled messages
+    // While settling and after: what became of each message of stored_, the
+    // reason of a silenced one as an index into reasons_ above these bits
+    static constexpr std::uint32_t kSilenced = 1, kKnown = 2, kHidden = 4, kFateBits = 3;
+    mutable std::vector<std::uint32_t> fate_;
+    std::vector<std::string> reasons_;
+    bool settled_ = false;  // stored_ holds the settled messages
+    size_t settledSize_ = 0;  // of those, the listed ones
     bool countsOnly_ = false;  // the messages have gone: only their counts are left
     size_t keptSize_ = 0;
     std::map<int, int> keptByNumber_;
 
     void order() const;
-    Diagnostic make(const Stored& st) const;
+    template <class It>
+    It dropRepeats(It begin, It end) const;
+    Diagnostic make(size_t i) const;
+    void fill(const Stored& st, Diagnostic& d) const;
+    bool listed(size_t i) const { return !settled_ || !(fate_[i] & kKnown); }
 };
 
 }  // namespace quarl

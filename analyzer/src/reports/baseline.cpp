@@ -22,8 +22,9 @@ bool fingerprint(const std::string& s) {
 void baselineReport(const RunContext& ctx, const FindingSet& set, std::ostream& out) {
     std::vector<std::string> lines;
     lines.reserve(set.list.size());
+    Diagnostic d;  // each finding in turn, in the same room
     for (const Finding& f : set.list) {
-        const Diagnostic& d = *f.d;
+        ctx.diags.makeSettled(f.index, d);
         if (d.suppressed) continue;  // its comment keeps it quiet
         std::string name = "-";
         if (d.file >= 0 && d.file < static_cast<int>(ctx.files.size()))

@@ -14,31 +14,24 @@
 namespace quarl {
 
 struct Finding {
-    const Diagnostic* d = nullptr;  // in the run's Diagnostics, or in FindingSet::knownDiagnostics
+    size_t index = 0;               // of the run's settled messages (Diagnostics::makeSettled)
     char fingerprint[33] = "";      // 32 hex digits; empty when the run needs none
     int column = 0;                 // 1-based, in characters; 0 when unknown
     bool known = false;             // recorded in the baseline: left out of the reports
     int reportLine = 0;             // line of the analysis report it begins on; 0 when not there
 };
 
-// Findings point into it: it moves, but is never copied.
 struct FindingSet {
     std::vector<Finding> list;  // report order: what the reports list, and the known ones
-    std::vector<Diagnostic> knownDiagnostics;
     int suppressed = 0;  // silenced by suppression comments
     int known = 0;       // hidden by the baseline
-
-    FindingSet() = default;
-    FindingSet(const FindingSet&) = delete;
-    FindingSet& operator=(const FindingSet&) = delete;
-    FindingSet(FindingSet&&) = default;
-    FindingSet& operator=(FindingSet&&) = default;
 };
 
 // Settles what the run reports: suppression comments silence their findings
 // (and those that silence nothing are reported), every finding gets its
 // fingerprint and column when `fingerprints` is set, the findings that
-// `baseline` records are hidden. Leaves in `diags` what the reports list.
+// `baseline` records are hidden. Leaves `diags` settled: what the reports
+// list, and the known findings.
 //
 // The fingerprint hashes the rule, the unit (the file's name without its
 // directory when there is none), the names the text was made from, the

@@ -1,6 +1,8 @@
 #include "reports/json_text.hpp"
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace quarl {
@@ -42,12 +44,32 @@ struct PlainBytes {
 };
 const PlainBytes kPlain;
 
+// Whether the eight bytes at p all stand as they are: each from 0x20 to
+// 0x7E, none a quote or a backslash.
+bool plainWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    if (w & highs) return false;  // not ASCII
+    // with every byte below 0x80, a byte's high bit tells it alone: below
+    // 0x20, 0x7F, a quote or a backslash
+    const auto zeroIn = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    return !((w - 0x20 * ones) & highs) && !((w + ones) & highs) && !zeroIn(w ^ (0x22 * ones)) &&
+           !zeroIn(w ^ (0x5C * ones));
+}
+
 // Writes `s` as a JSON string at `out`, which has room for 6 bytes a byte
 // of `s` and 2 more; returns the end.
 char* escapeJson(char* out, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
     *out++ = '"';
     for (size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && plainWord(s.data() + i)) {
+            std::memcpy(out, s.data() + i, 8);
+            out += 8;
+            i += 8;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (kPlain[c]) {
             *out++ = static_cast<char>(c);
@@ -94,15 +116,8 @@ char* escapeJson(char* out, std::string_view s) {
 }  // namespace
 
 void TextBuffer::number(long v) {
-    char digits[24];
-    char* p = digits + sizeof digits;
-    unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (v < 0) *--p = '-';
-    put(std::string_view(p, static_cast<size_t>(digits + sizeof digits - p)));
+    room(24);  // the digits of any long, and its sign
+    at_ = std::to_chars(at_, at_ + 24, v).ptr;
 }
 
 void TextBuffer::jsonString(std::string_view s) {

@@ -1,6 +1,7 @@
 // The analysis report: the messages by file and line, optionally with the
 // source listing, and a summary.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -19,7 +20,7 @@ public:
     ~LineCountingBuf() override { drain(); }
     // The lines written so far.
     long lines() {
-        lines_ += std::count(counted_, static_cast<const char*>(pptr()), '\n');
+        lines_ += newlines(counted_, pptr());
         counted_ = pptr();
         return lines_;
     }
@@ -28,7 +29,7 @@ public:
 protected:
     bool take(const char* p, std::streamsize n) override {
         // of the gathered bytes, those lines() has not counted yet
-        if (counting_) lines_ += std::count(p == pbase() ? counted_ : p, p + n, '\n');
+        if (counting_) lines_ += newlines(p == pbase() ? counted_ : p, p + n);
         counted_ = pbase();
         if (n > 0 && to_->sputn(p, n) != n) failed_ = true;
         return !failed_;
@@ -36,6 +37,15 @@ protected:
     int sync() override { return PieceStreamBuf::sync() == 0 && to_->pubsync() == 0 ? 0 : -1; }
 
 private:
+    // asked once a message: memchr finds its one line end at once
+    static long newlines(const char* p, const char* end) {
+        long n = 0;
+        while (p < end && (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
+            ++n;
+            ++p;
+        }
+        return n;
+    }
     std::streambuf* to_;
     const char* counted_;
     long lines_ = 0;

@@ -6,9 +6,10 @@ namespace quarl {
 
 void gnuLines(const RunContext& ctx, const FindingSet& set, std::ostream& out) {
     std::string o;
+    Diagnostic d;  // each finding in turn, in the same room
     for (const Finding& f : set.list) {
         if (f.known) continue;
-        const Diagnostic& d = *f.d;
+        ctx.diags.makeSettled(f.index, d);
         o.clear();
         if (d.file >= 0 && d.file < static_cast<int>(ctx.files.size())) {
             o += ctx.files[static_cast<size_t>(d.file)].path;

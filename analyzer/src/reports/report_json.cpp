@@ -62,9 +62,10 @@ void jsonReport(const RunContext& ctx, const FindingSet& set, std::ostream& out)
     o.number(set.known);
     o.put("},\n  \"findings\": [");
     bool first = true;
+    Diagnostic d;  // each finding in turn, in the same room
     for (const Finding& f : set.list) {
         if (f.known) continue;
-        const Diagnostic& d = *f.d;
+        ctx.diags.makeSettled(f.index, d);
         o.put(first ? "\n    {" : ",\n    {");
         first = false;
         o.put(heads.at(static_cast<size_t>(d.number)));

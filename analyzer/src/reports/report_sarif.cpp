@@ -97,8 +97,9 @@ void sarifReport(const RunContext& ctx, const FindingSet& set, const std::string
     o.put(uriPath(root == "/" ? root : root + "/"));
     o.put("\"}},\n    \"columnKind\": \"unicodeCodePoints\",\n    \"results\": [");
     bool first = true;
+    Diagnostic d;  // each finding in turn, in the same room
     for (const Finding& f : set.list) {
-        const Diagnostic& d = *f.d;
+        ctx.diags.makeSettled(f.index, d);
         o.put(first ? "\n      {" : ",\n      {");
         first = false;
         o.put(heads.at(static_cast<size_t>(d.number)));

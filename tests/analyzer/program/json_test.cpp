@@ -117,6 +117,33 @@ TEST(Json, PathsThatAreNotPlainAscii) {
     EXPECT_EQ(where["uriBaseId"].string, "SRCROOT");
 }
 
+// A finding's line is found again past lines longer than any piece the
+// file is read in, with CR LF endings and no line end at all at the close:
+// its column and fingerprint are those of the same statement alone.
+TEST(Json, FindingsLinesPastLongLines) {
+    std::string dir = qt::freshDir("json-long-lines");
+    const std::string plain = "      SUBROUTINE S(X)\n      INTEGER X, UNUSED1\n      X = 1\n      END\n";
+    const std::string longer = "C" + std::string(300000, 'x') + "\r\n      SUBROUTINE S(X)\r\n" + "C" +
+                               std::string(70000, 'y') + "\r\n      INTEGER X, UNUSED1\r\n      X = 1\r\n      END";
+    qt::writeFile(dir + "/plain/a.f", plain);
+    qt::writeFile(dir + "/longer/a.f", longer);
+    std::vector<qt::Json> found;
+    for (const char* which : {"plain", "longer"}) {
+        std::string out;
+        qt::runQuarl({"-u", std::string("-S") + which, std::string("--json=") + which + ".json", std::string(which) + "/a.f"},
+                     dir, out);
+        ASSERT_TRUE(qt::exists(dir + "/" + which + ".json")) << out;
+        const qt::Json doc = qt::parseJson(qt::readFile(dir + "/" + which + ".json"));
+        ASSERT_EQ(doc["findings"].size(), 1u) << which;
+        found.push_back(doc["findings"][0]);
+    }
+    EXPECT_EQ(found[0]["line"].integer(), 2);
+    EXPECT_EQ(found[1]["line"].integer(), 4);
+    EXPECT_EQ(found[0]["column"].integer(), 18);
+    EXPECT_EQ(found[1]["column"].integer(), 18);
+    EXPECT_EQ(found[0]["fingerprint"].string, found[1]["fingerprint"].string);
+}
+
 // The output files replace what stands at their names, never writing
 // through a link; one that cannot be written fails the run, which leaves
 // no report behind.

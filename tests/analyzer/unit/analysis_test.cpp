@@ -229,6 +229,54 @@ TEST(Diagnostics, ValuesAndPlacesSurviveManyAndLargeMessages) {
     }
 }
 
+// Settling: the messages told of keep their fates when others are added and
+// merged in (after their equals, repeats once); hidden ones go, known ones
+// stay for the findings but leave the reports and the counts.
+TEST(Diagnostics, SettledMessagesKeepTheirFatesAndPlaces) {
+    quarl::MessageSwitches sw;
+    sw.fyis = true;
+    quarl::Diagnostics d(sw);
+    d.add(quarl::msg::kUnused, 0, 9, 0, {"B"});
+    d.add(quarl::msg::kSuppressUnused, 0, 5, 0, {"7"});
+    d.add(quarl::msg::kNeverUsed, 0, 3, 0, {"A"});
+    d.add(quarl::msg::kArgCount, 1, 2, 0, {"F", "1", "2"});
+    ASSERT_EQ(d.beginSettling(), 4u);  // A@3, 208@5, B@9, F@1:2
+    d.silence(0, "kept");
+    d.markKnown(2);
+    d.silence(3, "gone");
+    d.hide(3);
+    d.add(quarl::msg::kSuppressUnused, 0, 5, 0, {"8"});
+    d.add(quarl::msg::kSuppressUnused, 0, 5, 0, {"8"});  // the same suppression twice
+    d.add(quarl::msg::kSuppressUnused, 0, 1, 0, {"9"});
+    d.mergeAdded();
+    ASSERT_EQ(d.settlingCount(), 6u);
+    EXPECT_TRUE(d.silenced(1));
+    EXPECT_FALSE(d.silenced(3));
+    d.endSettling();
+    std::vector<std::string> listed;
+    d.forEachSorted([&](const quarl::Diagnostic& m) {
+        listed.push_back(std::to_string(m.line) + ":" + m.text + (m.suppressed ? " (" + m.reason + ")" : ""));
+    });
+    EXPECT_EQ(listed, (std::vector<std::string>{"1:suppression of message 9 silences nothing",
+                                                "3:variable A is declared but never used (kept)",
+                                                "5:suppression of message 7 silences nothing",
+                                                "5:suppression of message 8 silences nothing"}));
+    EXPECT_EQ(d.size(), 4u);
+    EXPECT_EQ(d.sorted().size(), 4u);
+    EXPECT_EQ(d.count(quarl::Severity::Warning), 0);
+    EXPECT_EQ(d.count(quarl::Severity::Fyi), 3);
+    EXPECT_EQ(d.count(quarl::Severity::Error), 0);
+    EXPECT_EQ(d.countsByNumber(), (std::map<int, int>{{quarl::msg::kSuppressUnused, 3}}));
+    ASSERT_TRUE(d.knownAt(4));
+    quarl::Diagnostic m;
+    d.makeSettled(4, m);
+    EXPECT_EQ(m.text, "variable B is set but never used");
+    EXPECT_FALSE(m.suppressed);
+    d.makeSettled(1, m);  // the same room, made again
+    EXPECT_EQ(m.text, "variable A is declared but never used");
+    EXPECT_EQ(m.reason, "kept");
+}
+
 // Once only the counts are kept, the summary and the statistics still have them.
 TEST(Diagnostics, CountsStayWhenTheMessagesGo) {
     quarl::MessageSwitches sw;
