@@ -15,8 +15,8 @@ my @chosen;
 my @started;
 *main::AppDirSelectWait = sub { push @started, $_[0]; return shift @chosen };
 
-sub texts  { my @t = map { $_->{text} } @shown; @shown = (); return \@t }
-sub status { return ${$main::Status->cget(-textvariable)} }
+sub texts  { return shown_texts(\@shown) }
+sub status { return status_text() }
 sub rows   { return [$main::FrameListbox->get(0, 'end')] }
 sub chosen { return [map { $main::FrameListbox->get($_) } $main::FrameListbox->curselection] }
 

@@ -30,7 +30,7 @@ boxes_script(\@shown);
     };
 };
 *main::GuiFileDialogWait = sub { '' };
-sub status { return ${$main::Status->cget(-textvariable)} }
+sub status { return status_text() }
 SetARGV();
 Main(1);
 my $remembered = "$dir/home/.quarlcheck-printer-commands";

@@ -30,8 +30,8 @@ boxes_script(\@shown);
 my $dir = tempdir(CLEANUP => 1);
 my @src = map { spew("$dir/$_", "      END\n") } qw(a.f b.f c.f);
 
-sub texts  { my @t = map { $_->{text} } @shown; @shown = (); return \@t }
-sub status { return $main::Status->cget(-textvariable) ? ${$main::Status->cget(-textvariable)} : '' }
+sub texts  { return shown_texts(\@shown) }
+sub status { return status_text() }
 sub title  { return $main::FrameTitle->cget(-text) }
 sub on     { return join ' ', map { ($_->[0]->entrycget($_->[1], -state) eq 'disabled') ? 0 : 1 } @_ }
 sub rows   { return [$main::FrameListbox->get(0, 'end')] }

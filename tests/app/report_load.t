@@ -42,9 +42,9 @@ my $mw = $main::MW;
 my (@shown, @picked);
 boxes_script(\@shown);
 *main::GuiFileDialogWait = sub { my $answer = shift @picked; return defined $answer ? $answer : '' };
-sub texts  { my @t = map { $_->{text} } @shown; @shown = (); return \@t }
-sub status { return ${$main::Status->cget(-textvariable)} }
-sub tab    { return $main::ReportViewport{$_[0]}->get('1.0', 'end - 1 chars') }
+sub texts  { return shown_texts(\@shown) }
+sub status { return status_text() }
+sub tab    { return report_tab_text($_[0]) }
 
 # Compares a tab's text; a mismatch shows only the start of what is there.
 sub tab_is {

@@ -12,9 +12,9 @@ use QuarlTest;
 no warnings qw(once redefine);
 my (@shown, @answers, @picked);
 my $build = app_scripted(\@shown, \@answers, \@picked);
-sub texts  { my @t = map { $_->{text} } @shown; @shown = (); return \@t }
-sub status { return ${$main::Status->cget(-textvariable)} }
-sub tab    { return $main::ReportViewport{$_[0]}->get('1.0', 'end - 1 chars') }
+sub texts  { return shown_texts(\@shown) }
+sub status { return status_text() }
+sub tab    { return report_tab_text($_[0]) }
 sub on     { return join ' ', map { ($_->[0]->entrycget($_->[1], -state) eq 'disabled') ? 0 : 1 } @_ }
 
 # The example's sources, and one more in a directory whose name holds a

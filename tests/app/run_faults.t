@@ -25,9 +25,9 @@ AnalyzerSetup();
 my $mw = $main::MW;
 my @shown;
 boxes_script(\@shown);
-sub texts  { my @t = map { $_->{text} } @shown; @shown = (); return \@t }
-sub status { return ${$main::Status->cget(-textvariable)} }
-sub tab    { return $main::ReportViewport{$_[0]}->get('1.0', 'end - 1 chars') }
+sub texts  { return shown_texts(\@shown) }
+sub status { return status_text() }
+sub tab    { return report_tab_text($_[0]) }
 sub on     { return join ' ', map { ($_->[0]->entrycget($_->[1], -state) eq 'disabled') ? 0 : 1 } @_ }
 
 my $dir = tempdir(CLEANUP => 1);

@@ -13,7 +13,7 @@ use POSIX ();
 use Fcntl ();
 use Time::HiRes ();
 
-our @EXPORT = qw(app_load app_scripted stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
+our @EXPORT = qw(app_load app_scripted shown_texts status_text report_tab_text stage_base stage_install run_child script_path slurp spew repo_root gui_window with_xvfb
                  internal_error_is internal_errors_are font_of balloon_of x_window_wait child_wait
                  boxes_script box_seen e2e_build e2e_shots e2e_base program_start pinned_fonts_ini
                  hook_new hook_ask hook_wait hook_where hook_click keys_to wait_until x_run
@@ -352,6 +352,20 @@ sub app_scripted {
     };
     return $build;
 }
+
+# What the user of the scripted application sees: the texts of the boxes
+# recorded in SHOWN (which is emptied), the status line, a report tab's text.
+sub shown_texts {
+    my ($shown) = @_;
+    my @texts = map { $_->{text} } @$shown;
+    @$shown = ();
+    return \@texts;
+}
+sub status_text {
+    my $var = $main::Status ? $main::Status->cget(-textvariable) : undef;
+    return $var ? $$var : '';
+}
+sub report_tab_text { return $main::ReportViewport{$_[0]}->get('1.0', 'end - 1 chars') }
 
 # The build tree an end-to-end test runs, as an absolute path.
 sub e2e_build {
