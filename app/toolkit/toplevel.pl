@@ -31,7 +31,17 @@ sub GuiInit {
     $ScreenWidth  = $MW->screenwidth;
     $ScreenHeight = $MW->screenheight;
     $MW->protocol('WM_DELETE_WINDOW', \&GuiCloseRequest);
+    $MW->OnDestroy(\&GuiMainWindowLost);
     return;
+}
+
+# The main window destroyed from outside (another X client took it away):
+# a box or dialog waiting for the user would wait for ever with nothing on
+# the screen to answer it. The program ends, cleaning up as on any way out.
+# Our own clean-up lets go of the window before it destroys it.
+sub GuiMainWindowLost {
+    return if !$MW || ${^GLOBAL_PHASE} eq 'DESTRUCT';
+    UtilExit(0);
 }
 
 # Balloon help for a widget. The shared balloon is a top-level window of

@@ -70,6 +70,21 @@ subtest 'closed while a fatal error box is open' => sub {
     });
 };
 
+subtest 'the window destroyed from outside while a box is open' => sub {
+    # Another X client destroys the main window (xdotool windowclose does);
+    # the box waiting for an answer goes with it and cannot be answered.
+    my $dir = tempdir(CLEANUP => 1);
+    my $bad = spew("$dir/bad.vqx", "not a project\n");
+    my $pid = program_start(argv => [$program, $bad], env => {VQXAPPBASE => $base, HOME => $dir}, err => "$dir/err");
+    my $box = x_window_wait('^Error$');
+    my $main = x_window_wait('^QuarlCheck$');
+    ok($main && $box, 'a damaged project file: an error box') or do { child_wait($pid, 0); return };
+    x_run('xdotool', 'windowclose', $main);
+    is(child_wait($pid) // 'still running', 0, 'the program ends, not left waiting without a window');
+    is(slurp("$dir/err"), '', 'quietly');
+    ok(!-e "/tmp/quarltmp$>-$pid", 'its report directory is gone');
+};
+
 subtest 'closed while the analyzer runs' => sub {
     my $dir = tempdir(CLEANUP => 1);
     # An analyzer that takes its time and says where it runs.
