@@ -40,7 +40,7 @@ sub GuiInit {
 # the screen to answer it. The program ends, cleaning up as on any way out.
 # Our own clean-up lets go of the window before it destroys it.
 sub GuiMainWindowLost {
-    return if !$MW || ${^GLOBAL_PHASE} eq 'DESTRUCT';
+    return if !$MW || ${^GLOBAL_PHASE} ne 'RUN';
     UtilExit(0);
 }
 
