@@ -61,6 +61,14 @@ void jsonReport(const RunContext& ctx, const FindingSet& set, std::ostream& out)
     o.put(", \"baselined\": ");
     o.number(set.known);
     o.put("},\n  \"findings\": [");
+    // a finding's place or one of its other places: file, line and column
+    auto place = [&](int file, int line, int column) {
+        o.put(path(file));
+        o.put(", \"line\": ");
+        o.number(line);
+        o.put(", \"column\": ");
+        o.number(column);
+    };
     bool first = true;
     Diagnostic d;  // each finding in turn, in the same room
     for (const Finding& f : set.list) {
@@ -71,11 +79,7 @@ void jsonReport(const RunContext& ctx, const FindingSet& set, std::ostream& out)
         o.put(heads.at(static_cast<size_t>(d.number)));
         o.jsonString(d.text);
         o.put(", \"file\": ");
-        o.put(path(d.file));
-        o.put(", \"line\": ");
-        o.number(d.line);
-        o.put(", \"column\": ");
-        o.number(f.column);
+        place(d.file, d.line, f.column);
         o.put(", \"unit\": ");
         o.jsonString(d.unit ? view(d.unit) : std::string_view());
         o.put(", \"reportLine\": ");
@@ -84,11 +88,7 @@ void jsonReport(const RunContext& ctx, const FindingSet& set, std::ostream& out)
         for (size_t k = 0; k < d.related.size(); ++k) {
             const Location& r = d.related[k];
             o.put(k ? ", {\"file\": " : "{\"file\": ");
-            o.put(path(r.file));
-            o.put(", \"line\": ");
-            o.number(r.line);
-            o.put(", \"column\": ");
-            o.number(r.column);
+            place(r.file, r.line, r.column);
             o.put(", \"note\": ");
             o.jsonString(r.note);
             o.put('}');
